@@ -1,0 +1,36 @@
+#include "failures/point_array.h"
+
+#include <new>
+
+namespace talvorin {
+
+namespace {
+
+// The largest array the program may create, in bytes: 16384 Reals.
+constexpr std::size_t kMaxArrayBytes = 65536;
+
+}  // namespace
+
+PointArray PointArray::create(Real npts) {
+  const int upper_bound = to_integer(npts);
+  if (upper_bound < 0) raise(ErrorNumber::SubscriptOutOfRange, Subsystem::Failures);
+  const auto count = static_cast<std::size_t>(upper_bound) + 1;
+  if (count * sizeof(Real) > kMaxArrayBytes) {
+    raise(ErrorNumber::SubscriptOutOfRange, Subsystem::Failures);
+  }
+  PointArray array;
+  array.elements_.reset(new (std::nothrow) Real[count]());
+  if (!array.elements_) raise(ErrorNumber::OutOfMemory, Subsystem::Failures);
+  array.size_ = count;
+  return array;
+}
+
+std::size_t PointArray::checked_offset(Extended index) const {
+  const int offset = to_integer(index);
+  if (offset < 0 || static_cast<std::size_t>(offset) >= size_) {
+    raise(ErrorNumber::SubscriptOutOfRange, Subsystem::Failures);
+  }
+  return static_cast<std::size_t>(offset);
+}
+
+}  // namespace talvorin

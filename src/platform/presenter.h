@@ -1,0 +1,17 @@
+// How the screen model tells the display that its picture changed.
+#pragma once
+
+namespace talvorin {
+
+class Presenter {
+ public:
+  virtual ~Presenter() = default;
+
+  // Called by the screen model after each operation that changed pixels,
+  // colours or text cells. Must be cheap: a back end shows the screen at
+  // most about 60 times a second from here, and a window also handles its
+  // pending events (so it never looks hung while the program computes).
+  virtual void screen_changed() = 0;
+};
+
+}  // namespace talvorin
