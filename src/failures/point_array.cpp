@@ -25,12 +25,8 @@ PointArray PointArray::create(Real npts) {
   return array;
 }
 
-std::size_t PointArray::checked_offset(Extended index) const {
-  const int offset = to_integer(index);
-  if (offset < 0 || static_cast<std::size_t>(offset) >= size_) {
-    raise(ErrorNumber::SubscriptOutOfRange, Subsystem::Failures);
-  }
-  return static_cast<std::size_t>(offset);
+void PointArray::raise_out_of_range() {
+  raise(ErrorNumber::SubscriptOutOfRange, Subsystem::Failures);
 }
 
 }  // namespace talvorin

@@ -32,7 +32,14 @@ class PointArray {
   std::size_t size() const { return size_; }
 
  private:
-  std::size_t checked_offset(Extended index) const;
+  std::size_t checked_offset(Extended index) const {
+    const int offset = to_integer(index);
+    if (__builtin_expect(offset < 0 || static_cast<std::size_t>(offset) >= size_, 0)) {
+      raise_out_of_range();
+    }
+    return static_cast<std::size_t>(offset);
+  }
+  [[noreturn]] static void raise_out_of_range();
 
   std::unique_ptr<Real[]> elements_;
   std::size_t size_ = 0;

@@ -20,6 +20,7 @@
 #include <limits>
 
 #include "failures/run_time_error.h"
+#include "numerics/private/x87.h"
 
 static_assert(std::numeric_limits<long double>::digits == 64,
               "Extended needs the x87 double-extended long double (64-bit significand)");
@@ -79,6 +80,11 @@ namespace detail {
 long double checked_non_finite(long double result, long double a, long double b);
 long double checked_division(long double a, long double b);
 [[noreturn]] void raise_overflow();
+[[noreturn]] void raise_illegal_function_call();
+long double power_of_negative_base(long double x, long double y);
+
+// log2(e) rounded to 64 bits, the value FLDL2E loads.
+constexpr long double kLog2E = 0x1.71547652b82fe178p+0L;
 }  // namespace detail
 
 // Add, subtract, multiply and divide: the IEEE operation rounded to 64 bits.
@@ -139,23 +145,62 @@ inline Real store(Extended x) {
 
 // Square root rounded to 64 bits; √(±0) = ±0; a negative argument is
 // "Illegal function call".
-Extended square_root(Extended x);
+inline Extended square_root(Extended x) {
+  if (__builtin_expect(x.value() < 0.0L, 0)) detail::raise_illegal_function_call();
+  return Extended::raw(__builtin_sqrtl(x.value()));
+}
 
 // int(x): the largest integral value not greater than x (floor).
-Extended integer_part(Extended x);
+inline Extended integer_part(Extended x) { return Extended::raw(__builtin_floorl(x.value())); }
 
 // Conversion to a 16-bit integer: round to nearest, ties to even; the rounded
 // value must lie in -32768 … 32767, else "Overflow".
-std::int16_t to_integer(Extended x);
-
-// x^y through the exponential core: 2^(y·log2 x), never x·x.
-Extended power(Extended x, Extended y);
-
-// exp(x) through the exponential core: 2^(x·log2 e).
-Extended exponential(Extended x);
+inline std::int16_t to_integer(Extended x) {
+  const long double rounded = x87::round_to_nearest(x.value());
+  if (__builtin_expect(!(rounded >= -32768.0L && rounded <= 32767.0L), 0)) {
+    detail::raise_overflow();
+  }
+  return static_cast<std::int16_t>(rounded);
+}
 
 // The exponential core 2^t, shared by power and exponential. Its internal
-// steps report nothing; |t| ≥ 32767.5 gives +0 below and "Overflow" above.
-Extended exponential_core(Extended t);
+// steps report nothing: n = t rounded to nearest, f = t − n (exact),
+// r = (2^|f| − 1) + 1, its reciprocal for f < 0, then the exact scaling by
+// 2^n, which gives +∞ or 0 silently when it leaves the Extended range.
+// |t| ≥ 32767.5 gives +0 below and "Overflow" above.
+inline Extended exponential_core(Extended t_in) {
+  const long double t = t_in.value();
+  if (__builtin_expect(!(__builtin_fabsl(t) < 32767.5L), 0)) {
+    if (t < 0.0L) return Extended::raw(0.0L);
+    detail::raise_overflow();
+  }
+  const long double n = x87::round_to_nearest(t);
+  const long double f = t - n;
+  long double r = x87::two_to_x_minus_1(__builtin_fabsl(f)) + 1.0L;
+  if (f < 0.0L) r = 1.0L / r;
+  if (n != 0.0L) r = x87::scale(r, n);
+  return Extended::raw(r);
+}
+
+// x^y through the exponential core: 2^(y·log2 x) with y·log2 x one
+// operation, never x·x. y = 0 gives 1; 0^y is +0 for y > 0 and "Illegal
+// function call" for y < 0; a negative base needs a whole y, and an odd y
+// negates the result.
+inline Extended power(Extended x, Extended y) {
+  if (y.value() == 0.0L) return Extended::raw(1.0L);
+  if (x.value() > 0.0L) return exponential_core(Extended::raw(x87::y_log2_x(y.value(), x.value())));
+  if (x.value() == 0.0L) {
+    if (y.value() < 0.0L) detail::raise_illegal_function_call();
+    return Extended::raw(0.0L);
+  }
+  return Extended::raw(detail::power_of_negative_base(x.value(), y.value()));
+}
+
+// exp(x) through the exponential core: 2^(x·log2 e), one multiplication by
+// the Extended log2 e; exp(±0) is exactly 1.
+inline Extended exponential(Extended x) {
+  if (x.value() == 0.0L) return Extended::raw(1.0L);
+  return exponential_core(Extended::raw(x.value() * detail::kLog2E));
+}
 
 }  // namespace talvorin

@@ -1,0 +1,263 @@
+#include "numerics/numerov.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "support/expect_error.h"
+
+namespace talvorin {
+namespace {
+
+// Records every progress value the integration shows.
+class RecordedProgress : public ProgressCounter {
+ public:
+  void show(Real i) override { shown.push_back(i.value()); }
+  std::vector<float> shown;
+};
+
+RunRecord hydrogen_run(float npts, float L, float E, float Rmax) {
+  RunRecord rec;
+  rec.npts = Real(npts);
+  rec.P = PointArray::create(rec.npts);
+  rec.pot = 1_r;
+  rec.Z = 1_r;
+  rec.L = Real(L);
+  rec.E = Real(E);
+  rec.Rmax = Real(Rmax);
+  return rec;
+}
+
+float at(const RunRecord& rec, int k) { return rec.P[Real(static_cast<float>(k))].value(); }
+
+// The three stages as the dialogue runs them.
+void solve(RunRecord& rec) {
+  ASSERT_TRUE(start_values(rec));
+  RecordedProgress progress;
+  integrate(rec, progress);
+  normalise(rec);
+}
+
+TEST(Numerov, HydrogenGroundStateMatchesTwoRExpMinusR) {
+  RunRecord rec = hydrogen_run(501, 0, -0.5f, 20);
+  solve(rec);
+  EXPECT_EQ(rec.h.value(), 20.0f / 501.0f);
+  // The maximum of 2r·e^(−r) is at r = 1; the grid puts it at k = 25.
+  EXPECT_EQ(rec.rpos.bits(), store(25_r * rec.h).bits());
+  double worst = 0;
+  for (int k = 1; k <= 501; ++k) {
+    const double r = k * static_cast<double>(rec.h.value());
+    ASSERT_GT(at(rec, k), 0.0f) << "node at k = " << k;
+    worst = std::max(worst, std::fabs(at(rec, k) - 2 * r * std::exp(-r)));
+  }
+  EXPECT_LT(worst, 2e-5);
+  // Rounding every stored value to a Real keeps the solution a few 1e-6 away;
+  // a recurrence or a sum kept in double would come much closer.
+  EXPECT_GT(worst, 1e-6);
+  EXPECT_NEAR(rec.Pmax.value(), 2 * std::exp(-1.0), 1e-4);
+}
+
+TEST(Numerov, Hydrogen2pMatchesTheExactFunction) {
+  RunRecord rec = hydrogen_run(501, 1, -0.125f, 40);
+  solve(rec);
+  double worst = 0;
+  for (int k = 1; k <= 501; ++k) {
+    const double r = k * static_cast<double>(rec.h.value());
+    worst = std::max(worst, std::fabs(at(rec, k) - r * r * std::exp(-r / 2) / std::sqrt(24.0)));
+  }
+  EXPECT_LT(worst, 1e-4);
+}
+
+TEST(Numerov, NormalisedFunctionHasUnitRectangleSum) {
+  RunRecord rec = hydrogen_run(501, 0, -0.5f, 20);
+  solve(rec);
+  double sum = 0;
+  for (int k = 1; k <= 501; ++k) sum += static_cast<double>(at(rec, k)) * at(rec, k);
+  EXPECT_NEAR(sum * rec.h.value(), 1.0, 1e-5);
+}
+
+TEST(NumerovStart, UnderflowOfTheOuterValue) {
+  // exp(−110)·1000 stores as the smallest subnormal; exp(−111)·1000 as 0.
+  RunRecord accepted = hydrogen_run(501, 0, -0.5f, 110);
+  EXPECT_TRUE(start_values(accepted));
+  EXPECT_EQ(at(accepted, 501), 0x1p-149f);
+
+  RunRecord refused = hydrogen_run(501, 0, -0.5f, 111);
+  EXPECT_FALSE(start_values(refused));
+  EXPECT_EQ(at(refused, 500), 0.0f) << "the second value is not computed";
+}
+
+TEST(NumerovStart, StartValues) {
+  RunRecord zero_energy = hydrogen_run(21, 0, 0, 10);
+  EXPECT_TRUE(start_values(zero_energy));
+  EXPECT_EQ(at(zero_energy, 21), 1000.0f);
+  EXPECT_EQ(at(zero_energy, 20), 1000.0f);
+
+  RunRecord ordinary = hydrogen_run(21, 0, -0.5f, 10);
+  EXPECT_TRUE(start_values(ordinary));
+  EXPECT_EQ(at(ordinary, 21), store(exponential(Real(-10.0f)) * 1000_r).value());
+  EXPECT_EQ(at(ordinary, 20),
+            store(exponential(-(Extended(10_r) - ordinary.h)) * 1000_r).value());
+
+  RunRecord positive_energy = hydrogen_run(21, 0, 0.5f, 10);
+  EXPECT_RUN_TIME_ERROR(start_values(positive_energy), ErrorNumber::IllegalFunctionCall);
+
+  // exp(−√1·(−100))·1000 is far above the largest Real.
+  RunRecord negative_radius = hydrogen_run(21, 0, -0.5f, -100);
+  EXPECT_RUN_TIME_ERROR(start_values(negative_radius), ErrorNumber::Overflow);
+}
+
+TEST(NumerovIntegrate, ProgressCountsDownAndTheLoopBounds) {
+  RunRecord rec = hydrogen_run(7, 0, -0.5f, 5);
+  ASSERT_TRUE(start_values(rec));
+  RecordedProgress progress;
+  integrate(rec, progress);
+  EXPECT_EQ(progress.shown, (std::vector<float>{6, 5, 4, 3, 2}));
+  for (int k = 1; k <= 7; ++k) EXPECT_NE(at(rec, k), 0.0f) << k;
+  EXPECT_EQ(at(rec, 0), 0.0f);
+
+  // npts = 3 runs the body once; npts = 1 never, and P[0] holds the second
+  // start value.
+  RunRecord three = hydrogen_run(3, 0, -0.5f, 5);
+  ASSERT_TRUE(start_values(three));
+  RecordedProgress three_progress;
+  integrate(three, three_progress);
+  EXPECT_EQ(three_progress.shown, (std::vector<float>{2}));
+
+  RunRecord one = hydrogen_run(1, 0, -0.5f, 5);
+  ASSERT_TRUE(start_values(one));
+  RecordedProgress one_progress;
+  integrate(one, one_progress);
+  EXPECT_TRUE(one_progress.shown.empty());
+  EXPECT_EQ(at(one, 0), 1000.0f);
+}
+
+TEST(NumerovIntegrate, OneStepByHand) {
+  RunRecord rec = hydrogen_run(3, 0, -0.5f, 3);
+  ASSERT_TRUE(start_values(rec));
+  RecordedProgress progress;
+  integrate(rec, progress);
+  // Recompute the single step i = 2 with the same operations.
+  const Real h = rec.h;
+  const auto weight_f = [&](Real r) {
+    const Real V = store(-1_r / r);
+    return store(1_r / power(r, 2_r) * 0_r - 2_r * Real(-0.5f) + 2_r * V);
+  };
+  const Real cm = store(1_r - power(h, 2_r) * weight_f(store(1_r * h)) / 12_r);
+  const Real c0 = store(power(h, 2_r) * 5_r * weight_f(store(h * 2_r)) / 12_r + 1_r);
+  const Real cp = store(1_r - power(h, 2_r) * weight_f(store(3_r * h)) / 12_r);
+  const Real expected = store((Real(at(rec, 2)) * 2_r * c0 - Real(at(rec, 3)) * cp) / cm);
+  EXPECT_EQ(at(rec, 1), expected.value());
+  EXPECT_EQ(rec.cm.bits(), cm.bits());
+  EXPECT_EQ(rec.c0.bits(), c0.bits());
+  EXPECT_EQ(rec.F.bits(), cp.bits()) << "cp is stored in the field of F";
+  EXPECT_EQ(rec.r.value(), 3.0f);
+}
+
+TEST(NumerovIntegrate, GrowthPastTheLargestRealIsOverflow) {
+  // A positive L(L+1)/r² wall with a huge L makes the inward values explode.
+  RunRecord rec = hydrogen_run(501, 30, -0.5f, 20);
+  ASSERT_TRUE(start_values(rec));
+  RecordedProgress progress;
+  EXPECT_RUN_TIME_ERROR(integrate(rec, progress), ErrorNumber::Overflow);
+}
+
+TEST(PotentialEvaluation, TheThreePotentialsAndTheOthers) {
+  RunRecord rec;
+  rec.Z = 3_r;
+  rec.L = 1_r;
+  rec.E = Real(-0.5f);
+  rec.r = 2_r;
+
+  rec.pot = 1_r;
+  EXPECT_EQ(evaluate(rec).value(), store((1_r + 1_r) / power(2_r, 2_r) * 1_r - 2_r * rec.E +
+                                          2_r * store(-3_r / 2_r))
+                                        .value());
+  EXPECT_EQ(rec.V.value(), -1.5f);
+
+  rec.pot = 2_r;
+  rec.A = Real(0.7f);
+  rec.a1 = Real(1.5f);
+  rec.a2 = Real(0.25f);
+  evaluate(rec);
+  const Extended effective =
+      (exponential(Real(-3.0f)) * Real(0.7f) + (1_r - Real(0.7f)) * exponential(Real(-0.5f))) *
+          (3_r - 0.5_r) +
+      1_r;
+  EXPECT_EQ(rec.V.value(), store(-effective / 2_r).value());
+
+  rec.pot = 3_r;
+  rec.N = 2_r;
+  rec.H = 1_r;
+  rec.D = Real(0.5f);
+  evaluate(rec);
+  const Extended screening = (2_r - 1_r) / (1_r * (exponential(4_r) - 1_r) + 1_r);
+  EXPECT_EQ(rec.V.value(), store(-((3_r - 2_r + 1_r) + screening) / 2_r).value());
+
+  // Exactly t = r/D = 75 takes the asymptotic branch; just below it the
+  // screening term (large here, with a tiny H) still counts.
+  rec.H = Real(1e-32f);
+  rec.r = 75_r;
+  rec.D = 1_r;
+  evaluate(rec);
+  EXPECT_EQ(rec.V.value(), store(-(3_r - 2_r + 1_r) / 75_r).value());
+  rec.r = Real(74.99999f);
+  evaluate(rec);
+  const Extended near_screening =
+      (2_r - 1_r) / (Real(1e-32f) * (exponential(Real(74.99999f)) - 1_r) + 1_r);
+  EXPECT_GT(near_screening.value(), 0.1L);
+  EXPECT_EQ(rec.V.value(), store(-((3_r - 2_r + 1_r) + near_screening) / Real(74.99999f)).value());
+
+  // Any other pot keeps V, and F uses it.
+  const Real kept = rec.V;
+  for (float other : {0.0f, 2.5f, 4.0f, -1.0f}) {
+    rec.pot = Real(other);
+    rec.r = 2_r;
+    const Real F = evaluate(rec);
+    EXPECT_EQ(rec.V.bits(), kept.bits()) << other;
+    EXPECT_EQ(F.value(), store((1_r + 1_r) / power(2_r, 2_r) * 1_r - 2_r * rec.E + 2_r * kept).value());
+  }
+
+  // D = 0 divides by zero.
+  rec.pot = 3_r;
+  rec.D = 0_r;
+  EXPECT_RUN_TIME_ERROR(evaluate(rec), ErrorNumber::DivisionByZero);
+}
+
+TEST(PotentialEvaluation, AnOtherPotInAFreshRunUsesVZero) {
+  RunRecord rec;
+  rec.pot = 7_r;
+  rec.L = 0_r;
+  rec.E = Real(-0.5f);
+  rec.r = 1_r;
+  EXPECT_EQ(evaluate(rec).value(), 1.0f);  // −2·E only
+  EXPECT_EQ(rec.V.value(), 0.0f);
+}
+
+TEST(NumerovNormalise, FirstOfEqualMaximaAndTheRectangleSum) {
+  RunRecord rec;
+  rec.npts = 5_r;
+  rec.P = PointArray::create(rec.npts);
+  rec.h = Real(0.5f);
+  const float values[] = {0, 1, -2, 2, -2, 1};
+  for (int k = 0; k <= 5; ++k) rec.P[Real(static_cast<float>(k))] = Real(values[k]);
+  normalise(rec);
+  // S = (1 + 4 + 4 + 4 + 1)·0.5 = 7; P[0] is not included.
+  EXPECT_EQ(rec.S.value(), 7.0f);
+  EXPECT_EQ(rec.rpos.value(), 1.0f) << "index 2 times h";
+  EXPECT_EQ(rec.Pmax.value(), store(2_r / square_root(7_r)).value());
+  EXPECT_EQ(at(rec, 3), store(2_r / square_root(7_r)).value());
+  EXPECT_EQ(at(rec, 0), 0.0f);
+}
+
+TEST(NumerovNormalise, AZeroFunctionIsOverflowFromZeroOverZero) {
+  RunRecord rec;
+  rec.npts = 3_r;
+  rec.P = PointArray::create(rec.npts);
+  rec.h = 1_r;
+  EXPECT_RUN_TIME_ERROR(normalise(rec), ErrorNumber::Overflow);
+}
+
+}  // namespace
+}  // namespace talvorin
