@@ -52,6 +52,14 @@ class BigNumber {
     limbs_ = std::move(shifted);
   }
 
+  void shift_right_by_one() {
+    for (std::size_t i = 0; i < limbs_.size(); ++i) {
+      const std::uint32_t next = i + 1 < limbs_.size() ? limbs_[i + 1] : 0u;
+      limbs_[i] = (limbs_[i] >> 1) | (next << 31);
+    }
+    while (!limbs_.empty() && limbs_.back() == 0) limbs_.pop_back();
+  }
+
   int bit_length() const {
     if (limbs_.empty()) return 0;
     return static_cast<int>(32 * (limbs_.size() - 1)) + static_cast<int>(std::bit_width(limbs_.back()));
@@ -141,17 +149,19 @@ long double to_extended(std::uint64_t digits, int exponent10) {
   BigNumber remainder(digits);
   remainder.shift_left(shift);
 
-  // Long division, one quotient bit at a time from the top.
+  // Long division, one quotient bit at a time from the top: the divisor
+  // starts shifted up to the remainder's top bit and moves down one bit a step.
   const int top = remainder.bit_length() - denominator.bit_length();
+  BigNumber shifted = denominator;
+  shifted.shift_left(top);
   Uint128 quotient = 0;
   for (int position = top; position >= 0; --position) {
-    BigNumber shifted = denominator;
-    shifted.shift_left(position);
     quotient <<= 1;
     if (!(remainder < shifted)) {
       remainder.subtract(shifted);
       quotient |= 1u;
     }
+    shifted.shift_right_by_one();
   }
   const int extra = (quotient >> 65) != 0 ? 2 : 1;
   const auto significand = static_cast<std::uint64_t>(quotient >> extra);
