@@ -220,19 +220,6 @@ RealReading read_based_number(std::string_view answer, std::size_t from) {
 
 }  // namespace
 
-std::string_view refusal_message(Refusal refusal) {
-  switch (refusal) {
-    case Refusal::Overflow:
-      return error_message(static_cast<int>(ErrorNumber::Overflow));
-    case Refusal::TypeMismatch:
-      return "Type mismatch";
-    case Refusal::None:
-    case Refusal::RedoFromStart:
-      break;
-  }
-  return {};
-}
-
 RealReading read_real_value(std::string_view answer) {
   const std::size_t start = skip_blanks(answer, 0);
   if (start < answer.size() && answer[start] == '&') return read_based_number(answer, start + 1);

@@ -3,6 +3,7 @@
 // by the same two roundings (to double, then to float) and the same range
 // checks. The answers are generated in pieces (sign, digits, point,
 // exponent, blanks) so the reference never parses the answer's own text.
+// Every answer agrees to the bit; a difference is a fault of the conversion.
 #include <gtest/gtest.h>
 
 #include <cfloat>
