@@ -192,7 +192,7 @@ TEST(PromptedRead, BellAndKeyLine) {
   EXPECT_EQ(f.input.read_real("momento angular=", PromptForm::P).value(), 3.0f);
   EXPECT_EQ(f.bell.rings, 2);  // the 256th character and Up; F1 is silent
   EXPECT_TRUE(f.screen.key_line_shown());
-  EXPECT_EQ(transcript(f.screen, 1, 1) + transcript(f.screen, 25, 25), expected("bell and key line"));
+  EXPECT_EQ(transcript(f.screen, 1, 4) + transcript(f.screen, 25, 25), expected("bell and key line"));
 }
 
 TEST(PromptedRead, BreakLeavesTheCursorAfterTheAnswer) {
