@@ -16,12 +16,14 @@
 #include <vector>
 
 #include "plots/private/clip.h"
+#include "support/counting_presenter.h"
 #include "support/expect_error.h"
 #include "support/pictures.h"
 
 namespace talvorin {
 namespace {
 
+using testing::CountingPresenter;
 using testing::data_section;
 using testing::picture;
 using testing::set_pixels;
@@ -107,6 +109,8 @@ TEST(CanvasColours, ResolvedByTheRulesOfEachOperation) {
 
 TEST(CanvasColours, SelectingTheGraphicsScreenGivesTheStandardPalette) {
   Canvas canvas;
+  EXPECT_EQ(canvas.last_point(), (PixelPos{320, 100})) << "a new canvas is as selected";
+  EXPECT_EQ(canvas.foreground_colour(), 15);
   canvas.set_palette_entry(0, 7);
   canvas.set_foreground_colour(1);
   canvas.plot_point(at(3, 3), 5);
@@ -598,11 +602,6 @@ TEST(CanvasText, CellsReplaceXorAndScroll) {
 }
 
 // --- Presenter -------------------------------------------------------------
-
-struct CountingPresenter : Presenter {
-  int calls = 0;
-  void screen_changed() override { ++calls; }
-};
 
 TEST(CanvasPresenter, ToldOfEachChange) {
   CountingPresenter presenter;
