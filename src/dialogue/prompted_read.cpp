@@ -20,6 +20,7 @@
 #include "dialogue/refusal.h"
 #include "dialogue/text_conversion.h"
 #include "failures/run_time_error.h"
+#include "results/output_items.h"
 
 namespace talvorin {
 
@@ -134,13 +135,9 @@ std::string PromptedInput::edit_line() {
 void PromptedInput::show_refusal(std::string_view message) {
   // The cursor stands at column 1 of the row after the answer, so the first
   // line end leaves that row empty.
-  if (!message.empty()) {
-    screen_.line_end();
-    for (const char c : message) screen_.write_byte(static_cast<std::uint8_t>(c));
-  }
   screen_.line_end();
-  for (const char c : kRedoFromStart) screen_.write_byte(static_cast<std::uint8_t>(c));
-  screen_.line_end();
+  if (!message.empty()) write_text(screen_, message, Ending::LineEnd);
+  write_text(screen_, kRedoFromStart, Ending::LineEnd);
 }
 
 Real PromptedInput::read_real(std::string_view prompt, PromptForm form) {
