@@ -142,7 +142,8 @@ void read_on_the_screen(std::vector<Key> keys) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  convert(std::string_view(reinterpret_cast<const char*>(data), std::min(size, LineEditor::kMaxLength)));
+  convert(std::string_view(reinterpret_cast<const char*>(data),
+                           std::min(size, LineEditor::kMaxLength)));
   std::vector<Key> keys = decode_keys(data, size);
   edit_with_the_model(keys);
   read_on_the_screen(std::move(keys));

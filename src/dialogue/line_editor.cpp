@@ -109,8 +109,7 @@ EditAction extended_action(std::uint8_t scan_code) {
       break;
   }
   // F1 … F10 and F11, F12 carry no text in this program: nothing.
-  if (in(scan_code, scan::kF1, scan::kF10) || scan_code == scan::kF11 ||
-      scan_code == scan::kF12) {
+  if (in(scan_code, scan::kF1, scan::kF10) || scan_code == scan::kF11 || scan_code == scan::kF12) {
     return EditAction::Ignore;
   }
   const bool alt_letter = in(scan_code, scan::kAltQ, scan::kAltP) ||
@@ -172,7 +171,8 @@ EditStep LineEditor::press(Key key) {
         --cursor_;
         erase(cursor_, 1, step);
       } else {
-        erase(0, std::min<std::size_t>(1, line_.size()), step);  // at the start: the character under it
+        erase(0, std::min<std::size_t>(1, line_.size()),
+              step);  // at the start: the character under it
       }
       break;
     case EditAction::Delete:

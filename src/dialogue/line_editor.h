@@ -19,25 +19,25 @@ namespace talvorin {
 
 // What a key means to the line editor.
 enum class EditAction : std::uint8_t {
-  Type,            // the key's character goes into the line
-  Enter,           // Enter, Ctrl+M
-  Backspace,       // Backspace, Ctrl+H
-  Delete,          // Del
-  Left,            // Left, Ctrl+]
-  Right,           // Right, Ctrl+Backslash
-  Home,            // Home, Ctrl+K
-  End,             // End, Ctrl+N
-  WordLeft,        // Ctrl+Left, Ctrl+B
-  WordRight,       // Ctrl+Right, Ctrl+F
-  EraseToEnd,      // Ctrl+End, Ctrl+E
-  EraseLine,       // Esc, Ctrl+U
-  ToggleInsert,    // Ins, Ctrl+R
-  Tab,             // Tab, Ctrl+I
-  InsertOff,       // Ctrl+J: nothing but insert mode off
-  ToggleKeyLine,   // Ctrl+T
-  Break,           // Ctrl+C, Ctrl+Break
-  Bell,            // keys with no use here that ring the bell
-  Ignore,          // every other key: nothing, silently
+  Type,           // the key's character goes into the line
+  Enter,          // Enter, Ctrl+M
+  Backspace,      // Backspace, Ctrl+H
+  Delete,         // Del
+  Left,           // Left, Ctrl+]
+  Right,          // Right, Ctrl+Backslash
+  Home,           // Home, Ctrl+K
+  End,            // End, Ctrl+N
+  WordLeft,       // Ctrl+Left, Ctrl+B
+  WordRight,      // Ctrl+Right, Ctrl+F
+  EraseToEnd,     // Ctrl+End, Ctrl+E
+  EraseLine,      // Esc, Ctrl+U
+  ToggleInsert,   // Ins, Ctrl+R
+  Tab,            // Tab, Ctrl+I
+  InsertOff,      // Ctrl+J: nothing but insert mode off
+  ToggleKeyLine,  // Ctrl+T
+  Break,          // Ctrl+C, Ctrl+Break
+  Bell,           // keys with no use here that ring the bell
+  Ignore,         // every other key: nothing, silently
 };
 
 EditAction edit_action(Key key);

@@ -39,7 +39,9 @@ constexpr int kSmallestMagnitude = -420;
 // above it rounds to infinity (the tie goes to the even 2^128).
 constexpr double kRealOverflowTie = 0x1.ffffffp127;
 
-constexpr char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr char upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 constexpr bool is_decimal_digit(char c) { return c >= '0' && c <= '9'; }
 
 // What the scan of a decimal number found.
@@ -209,9 +211,9 @@ RealReading read_based_number(std::string_view answer, std::size_t from) {
     reading.refusal = Refusal::Overflow;
     return reading;
   }
-  const std::int64_t signed_value =
-      value <= UINT16_MAX ? std::int64_t{static_cast<std::int16_t>(value)}
-                          : std::int64_t{static_cast<std::int32_t>(value)};
+  const std::int64_t signed_value = value <= UINT16_MAX
+                                        ? std::int64_t{static_cast<std::int16_t>(value)}
+                                        : std::int64_t{static_cast<std::int32_t>(value)};
   // A 32-bit value may need rounding to 24 bits: one rounding to nearest.
   reading.value = store(Extended::raw(static_cast<long double>(signed_value)));
   read_type_mark(answer, signed_value, reading);

@@ -9,7 +9,8 @@ TextReading read_text_value(std::string_view answer) {
   if (start < answer.size() && answer[start] == '"') {
     // Everything up to the closing quote, which is dropped; without one, the rest.
     const std::size_t close = answer.find('"', start + 1);
-    if (close == std::string_view::npos) return {std::string(answer.substr(start + 1)), answer.size()};
+    if (close == std::string_view::npos)
+      return {std::string(answer.substr(start + 1)), answer.size()};
     return {std::string(answer.substr(start + 1, close - start - 1)), close + 1};
   }
   // Up to the first comma, less trailing spaces (a trailing tab stays).

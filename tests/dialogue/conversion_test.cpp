@@ -197,7 +197,8 @@ TEST(RealConversion, SignificantDigitsAndRounding) {
       // 1 + 2^-24 = 1.000000059604644775390625 is a tie of the Reals; an
       // answer a little above it rounds to it in double, then to even.
       {"double rounding at a tie", "1.0000000596046448", 1.0f},
-      {"digits past the 18th before the point count", "1234567890123456789012", 1.23456789012345678e21f},
+      {"digits past the 18th before the point count", "1234567890123456789012",
+       1.23456789012345678e21f},
       {"0.1", "0.1", 0.1f},
       {"many digits of pi", "3.14159265358979323846264338327950288", 3.14159265f},
   });

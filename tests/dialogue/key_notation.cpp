@@ -68,7 +68,8 @@ Key named(const std::string& name) {
                                       {"Alt+F", scan::kAltF1}}) {
     if (name.rfind(prefix, 0) == 0 && name.size() > prefix.size()) {
       const int number = std::stoi(name.substr(prefix.size()));
-      if (number >= 1 && number <= 10) return Key::extended(static_cast<std::uint8_t>(first + number - 1));
+      if (number >= 1 && number <= 10)
+        return Key::extended(static_cast<std::uint8_t>(first + number - 1));
     }
   }
   if (name.size() == 6 && name.rfind("Ctrl+", 0) == 0 && name[5] >= 'A' && name[5] <= 'Z') {
@@ -76,7 +77,8 @@ Key named(const std::string& name) {
   }
   if (name.size() == 5 && name.rfind("Alt+", 0) == 0) {
     const char c = name[4];
-    if (c >= '1' && c <= '9') return Key::extended(static_cast<std::uint8_t>(scan::kAlt1 + (c - '1')));
+    if (c >= '1' && c <= '9')
+      return Key::extended(static_cast<std::uint8_t>(scan::kAlt1 + (c - '1')));
     if (c == '0') return Key::extended(scan::kAlt0);
     return Key::extended(alt_letter_scan(c));
   }

@@ -111,7 +111,12 @@ TEST(LineEditor, WordMoves) {
       {"at the start stays", "ab{Home}{Ctrl+Left}", "ab", 0},
       {"Ctrl+B is Ctrl+Left", "x.y{#2}", "x.y", 2},
       {"letters and digits make words", "a1-b2{Ctrl+Left}", "a1-b2", 3},
-      {"accented letters are not word characters", "ab\x82" "cd{Ctrl+Left}", "ab\x82" "cd", 3},
+      {"accented letters are not word characters",
+       "ab\x82"
+       "cd{Ctrl+Left}",
+       "ab\x82"
+       "cd",
+       3},
       {"to the next word", "one  two{Home}{Ctrl+Right}", "one  two", 5},
       {"from inside a word", "one two{Home}{Right}{Ctrl+Right}", "one two", 4},
       {"from a blank", "a  b{Home}{Right}{Ctrl+Right}", "a  b", 3},
@@ -139,12 +144,14 @@ TEST(LineEditor, KeysThatDoNothingOrRing) {
       {"function keys do nothing", "ab{Ins}{F1}{F10}{F11}{F12}", "ab", 2, true},
       {"unnamed keys are silent", "ab{Ins}{Ctrl+Up}{Ctrl+Down}{Alt+Backspace}{#0}", "ab", 2, true},
       {"cursor keys of no use ring", "ab{Ins}{Up}{Down}{PgUp}{PgDn}", "ab", 2, true, 4},
-      {"Ctrl keys of no use ring", "ab{Ins}{Ctrl+Home}{Ctrl+PgUp}{Ctrl+PgDn}{Ctrl+2}", "ab", 2, true, 4},
+      {"Ctrl keys of no use ring", "ab{Ins}{Ctrl+Home}{Ctrl+PgUp}{Ctrl+PgDn}{Ctrl+2}", "ab", 2,
+       true, 4},
       {"control codes of no use ring", "ab{Ins}{#7}{#12}{#30}{#31}", "ab", 2, true, 4},
-      {"Shift+Tab and Alt keys ring", "ab{Shift+Tab}{Alt+A}{Alt+Q}{Alt+M}{Alt+1}{Alt+0}", "ab", 2, false, 6},
+      {"Shift+Tab and Alt keys ring", "ab{Shift+Tab}{Alt+A}{Alt+Q}{Alt+M}{Alt+1}{Alt+0}", "ab", 2,
+       false, 6},
       {"modified F1 to F10 ring", "{Shift+F1}{Ctrl+F5}{Alt+F10}", "", 0, false, 3},
-      {"modified F11 and F12 ring",
-       "{Shift+F11}{Shift+F12}{Ctrl+F11}{Ctrl+F12}{Alt+F11}{Alt+F12}", "", 0, false, 6},
+      {"modified F11 and F12 ring", "{Shift+F11}{Shift+F12}{Ctrl+F11}{Ctrl+F12}{Alt+F11}{Alt+F12}",
+       "", 0, false, 6},
   });
 }
 
@@ -157,8 +164,8 @@ TEST(LineEditor, TheLineHoldsAt255Characters) {
       {"inserting into a full line rings", full + "{Home}{Ins}b", full, 0, true, 1},
       {"overwriting in a full line works", full + "{Home}b", overwritten, 1},
       {"Right at the end of a full line rings", full + "{Right}", full, 255, false, 1},
-      {"Tab stops at 255 and rings", std::string(250, 'a') + "{Tab}", std::string(250, 'a') + "     ",
-       255, false, 1},
+      {"Tab stops at 255 and rings", std::string(250, 'a') + "{Tab}",
+       std::string(250, 'a') + "     ", 255, false, 1},
       {"a character after a Backspace fits again", full + "{Backspace}bc", full.substr(1) + "b",
        255, false, 1},
   });

@@ -108,7 +108,8 @@ TEST(PromptedRead, RefusalRowsForOverflow) {
 
 TEST(PromptedRead, RefusalRowsForTypeMismatchAndText) {
   Fixture f("1.5%\r\r");
-  EXPECT_EQ(f.input.read_real("Ampliar origen un factor escala... [no]", PromptForm::Q).value(), 0.0f);
+  EXPECT_EQ(f.input.read_real("Ampliar origen un factor escala... [no]", PromptForm::Q).value(),
+            0.0f);
   Fixture t("a,b\r\"a,b\"\r");
   EXPECT_EQ(t.input.read_text("otro c\xa0lculo con el mismo potencial? (s/n) [n]", PromptForm::Q),
             "a,b");
@@ -119,7 +120,8 @@ TEST(PromptedRead, RefusalRowsForTypeMismatchAndText) {
 TEST(PromptedRead, PromptForms) {
   Fixture f("7\r2\r");
   EXPECT_EQ(f.input.read_real("", PromptForm::Q).value(), 7.0f);
-  EXPECT_EQ(f.input.read_real("numero de puntos para el calculo [500] ", PromptForm::Q).value(), 2.0f);
+  EXPECT_EQ(f.input.read_real("numero de puntos para el calculo [500] ", PromptForm::Q).value(),
+            2.0f);
   EXPECT_EQ(transcript(f.screen, 1, 3), expected("prompt forms"));
 }
 
@@ -139,7 +141,8 @@ TEST(PromptedRead, AnswerAcrossTheRightEdgeIsOneLine) {
 TEST(PromptedRead, AnswerAcrossTheBottomScrolls) {
   Fixture f(std::string(60, '1') + "{Home}{Del}{End}{Backspace}.5\r");
   go_to_row(f.screen, 24);
-  for (const char c : std::string("row 24 before")) f.screen.write_byte(static_cast<std::uint8_t>(c));
+  for (const char c : std::string("row 24 before"))
+    f.screen.write_byte(static_cast<std::uint8_t>(c));
   f.screen.line_end();  // scrolls: the prompt starts on row 24
   EXPECT_EQ(f.input.read_text("parametro A del potencial=", PromptForm::P),
             std::string(58, '1') + ".5");
@@ -192,7 +195,8 @@ TEST(PromptedRead, BellAndKeyLine) {
   EXPECT_EQ(f.input.read_real("momento angular=", PromptForm::P).value(), 3.0f);
   EXPECT_EQ(f.bell.rings, 2);  // the 256th character and Up; F1 is silent
   EXPECT_TRUE(f.screen.key_line_shown());
-  EXPECT_EQ(transcript(f.screen, 1, 4) + transcript(f.screen, 25, 25), expected("bell and key line"));
+  EXPECT_EQ(transcript(f.screen, 1, 4) + transcript(f.screen, 25, 25),
+            expected("bell and key line"));
 }
 
 TEST(PromptedRead, BreakLeavesTheCursorAfterTheAnswer) {
@@ -214,11 +218,13 @@ TEST(PromptedRead, BreakLeavesTheCursorAfterTheAnswer) {
 
 TEST(PromptedRead, EndOfInputIsInputPastEndOfFile) {
   Fixture f("abc");
-  EXPECT_RUN_TIME_ERROR(f.input.read_text("nombre del fichero para guardar funcion de onda: [ninguno]",
-                                          PromptForm::Q),
-                        ErrorNumber::InputPastEndOfFile);
+  EXPECT_RUN_TIME_ERROR(
+      f.input.read_text("nombre del fichero para guardar funcion de onda: [ninguno]",
+                        PromptForm::Q),
+      ErrorNumber::InputPastEndOfFile);
   Fixture g("");
-  EXPECT_RUN_TIME_ERROR(g.input.read_real("energia=", PromptForm::P), ErrorNumber::InputPastEndOfFile);
+  EXPECT_RUN_TIME_ERROR(g.input.read_real("energia=", PromptForm::P),
+                        ErrorNumber::InputPastEndOfFile);
   EXPECT_FALSE(g.screen.cursor_mark().has_value());
   EXPECT_EQ(transcript(g.screen, 1, 1), "01|energia=\ncursor 1,9\n");
 }

@@ -135,9 +135,9 @@ TEST(RealConversionDifferential, MatchesStrtoldWithTheSameRoundings) {
     const Outcome expected = reference(pieces);
     const RealAnswer result = convert_real_answer(answer);
     const bool overflow = result.refusal == Refusal::Overflow;
-    const bool same = overflow == expected.overflow &&
-                      (overflow || (result.refusal == Refusal::None &&
-                                    result.value.bits() == expected.bits));
+    const bool same =
+        overflow == expected.overflow &&
+        (overflow || (result.refusal == Refusal::None && result.value.bits() == expected.bits));
     overflows += expected.overflow ? 1 : 0;
     if (!same) {
       ++failures;
@@ -160,7 +160,8 @@ TEST(RealConversionDifferential, NearTiesMatchStrtold) {
   for (int i = 0; i < 20'000 && failures < 10; ++i) {
     // A Real tie: an odd multiple of half a Real's step, at a random scale.
     const int exponent = std::uniform_int_distribution<int>(-140, 120)(random);
-    const auto significand = std::uniform_int_distribution<std::uint32_t>(1u << 24, (1u << 25) - 1)(random) | 1u;
+    const auto significand =
+        std::uniform_int_distribution<std::uint32_t>(1u << 24, (1u << 25) - 1)(random) | 1u;
     const long double tie = std::ldexp(static_cast<long double>(significand), exponent - 24);
     const int nudge = std::uniform_int_distribution<int>(-3, 3)(random);
     const long double value = tie + std::ldexp(tie, -58) * nudge;

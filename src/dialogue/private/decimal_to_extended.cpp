@@ -62,7 +62,8 @@ class BigNumber {
 
   int bit_length() const {
     if (limbs_.empty()) return 0;
-    return static_cast<int>(32 * (limbs_.size() - 1)) + static_cast<int>(std::bit_width(limbs_.back()));
+    return static_cast<int>(32 * (limbs_.size() - 1)) +
+           static_cast<int>(std::bit_width(limbs_.back()));
   }
 
   bool bit(int index) const {
