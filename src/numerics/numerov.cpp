@@ -52,7 +52,7 @@ bool start_values(RunRecord& rec) {
 }
 
 void integrate(RunRecord& rec, ProgressCounter& progress) {
-  for (rec.i = store(rec.npts - 1_r); rec.i >= 2_r; rec.i = store(rec.i - 1_r)) {
+  for (rec.i = store(rec.npts - 1_r); rec.i >= 2_r; rec.i = next_loop_index(rec.i, Real(-1.0f))) {
     progress.show(rec.i);
     rec.r = store((rec.i - 1_r) * rec.h);
     evaluate(rec);
@@ -71,14 +71,14 @@ void integrate(RunRecord& rec, ProgressCounter& progress) {
 void normalise(RunRecord& rec) {
   const Real bound = rec.npts;  // evaluated once, before the loops
   rec.S = 0_r;
-  for (rec.i = 1_r; rec.i <= bound; rec.i = store(rec.i + 1_r)) {
+  for (rec.i = 1_r; rec.i <= bound; rec.i = next_loop_index(rec.i, 1_r)) {
     rec.S = store(power(rec.P[rec.i], 2_r) + rec.S);
   }
   rec.S = store(rec.S * rec.h);
 
   rec.Pmax = 0_r;
   rec.rpos = 0_r;
-  for (rec.i = 1_r; rec.i <= bound; rec.i = store(rec.i + 1_r)) {
+  for (rec.i = 1_r; rec.i <= bound; rec.i = next_loop_index(rec.i, 1_r)) {
     rec.P[rec.i] = store(rec.P[rec.i] / square_root(rec.S));
     if (absolute(rec.P[rec.i]) > rec.Pmax) {
       rec.Pmax = store(absolute(rec.P[rec.i]));

@@ -163,6 +163,15 @@ inline std::int16_t to_integer(Extended x) {
   return static_cast<std::int16_t>(rounded);
 }
 
+// The next value of a loop index: i + step, stored. Past 2^24 a Real index
+// no longer changes by 1, and its loop would never end; such an index is
+// "Overflow".
+inline Real next_loop_index(Real i, Real step) {
+  const Real next = store(Extended(i) + step);
+  if (__builtin_expect(next.value() == i.value(), 0)) detail::raise_overflow();
+  return next;
+}
+
 // The exponential core 2^t, shared by power and exponential. Its internal
 // steps report nothing: n = t rounded to nearest, f = t − n (exact),
 // r = (2^|f| − 1) + 1, its reciprocal for f < 0, then the exact scaling by

@@ -335,6 +335,15 @@ TEST(ExponentialCore, BoundsOfTheArgument) {
   EXPECT_EQ(exponential_core(ext(-20000.0L)).value(), 0.0L);
 }
 
+TEST(LoopIndex, AdvancesUntilItCanNoLongerChange) {
+  EXPECT_EQ(next_loop_index(1_r, 1_r).value(), 2.0f);
+  EXPECT_EQ(next_loop_index(2_r, Real(-1.0f)).value(), 1.0f);
+  EXPECT_EQ(next_loop_index(Real(16777215.0f), 1_r).value(), 16777216.0f);
+  // 2^24 + 1 rounds back to 2^24: the loop would never end.
+  EXPECT_RUN_TIME_ERROR(next_loop_index(Real(16777216.0f), 1_r), ErrorNumber::Overflow);
+  EXPECT_RUN_TIME_ERROR(next_loop_index(Real(-16777216.0f), Real(-1.0f)), ErrorNumber::Overflow);
+}
+
 TEST(Literals, AreExactReals) {
   EXPECT_EQ((1000_r).value(), 1000.0f);
   EXPECT_EQ((0.5_r).value(), 0.5f);

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/private/code_page_437.h"
+#include "platform/cp437.h"
 #include "platform/private/utf8.h"
 #include "platform/startup_error.h"
 
@@ -91,11 +91,10 @@ class Parser {
   void typed_character() {
     const Utf8Decoded decoded = decode_utf8(text_.substr(position_));
     if (decoded.status != Utf8Decoded::Status::Ok) fail("the text is not UTF-8");
-    // A control character (a tab, an escape) is the key that types its code.
-    const bool control = (decoded.character > 0 && decoded.character < 32) || decoded.character == 127;
+    // A control character (a tab, an escape) is the key that types its
+    // code; a NUL is no key's.
     const std::optional<std::uint8_t> code =
-        control ? std::optional(static_cast<std::uint8_t>(decoded.character))
-                : cp437_of_unicode(decoded.character);
+        decoded.character == 0 ? std::nullopt : unicode_to_cp437(decoded.character);
     if (!code) {
       std::array<char, 16> number = {};
       std::snprintf(number.data(), number.size(), "U+%04X",

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/private/code_page_437.h"
+#include "platform/cp437.h"
 #include "platform/private/utf8.h"
 
 namespace talvorin::platform {
@@ -217,7 +217,7 @@ Piece decode_plain(std::string_view bytes, bool at_timeout) {
     case Utf8Decoded::Status::Ok:
       break;
   }
-  return {decoded.length_bytes, std::nullopt, cp437_of_unicode(decoded.character)};
+  return {decoded.length_bytes, std::nullopt, unicode_to_cp437(decoded.character)};
 }
 
 Piece decode_piece(std::string_view bytes, bool at_timeout) {

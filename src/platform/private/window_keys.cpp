@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "platform/private/code_page_437.h"
+#include "platform/cp437.h"
 #include "platform/private/utf8.h"
 
 namespace talvorin::platform {
@@ -109,7 +109,7 @@ void append_text_keys(std::string_view text, std::vector<KeyAction>& actions) {
     const Utf8Decoded decoded = decode_utf8(text);
     if (decoded.status == Utf8Decoded::Status::Ok) {
       // A character code page 437 does not have types nothing.
-      if (const std::optional<std::uint8_t> code = cp437_of_unicode(decoded.character)) {
+      if (const std::optional<std::uint8_t> code = unicode_to_cp437(decoded.character)) {
         actions.push_back(KeyAction::of(Key::character(*code)));
       }
     }

@@ -1,0 +1,15 @@
+// The charge-density plot: |P(r)|² over the whole grid as single points in
+// the foreground colour, scaled so that Pmax² reaches the top row, over a
+// horizontal axis at the density 0 (pixel row 197) with one tick per Bohr
+// radius and a vertical axis at r = 0.
+#pragma once
+
+#include "numerics/run_record.h"
+#include "plots/canvas.h"
+
+namespace talvorin {
+
+// Draws the plot. Uses the record's ymax (= Pmax²), Rtot and i.
+void draw_charge_density_plot(RunRecord& record, Canvas& canvas);
+
+}  // namespace talvorin
