@@ -1,0 +1,63 @@
+// The terminal display: the screen drawn in the terminal on standard output,
+// 80 × 25 cells on the terminal's alternate screen (see terminal_frame.h
+// for what each cell shows). A terminal smaller than that shows a notice
+// instead, redrawn as it is resized. The bell is BEL.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "dialogue/text_screen.h"
+#include "platform/private/display.h"
+#include "platform/private/frame_clock.h"
+#include "platform/private/terminal_frame.h"
+
+namespace talvorin::platform {
+
+struct TerminalSize {
+  int columns = 80;
+  int rows = 25;
+};
+
+// The notice shown while the terminal is smaller than 80 × 25, cut to fit.
+std::string small_terminal_notice(TerminalSize size);
+
+class TerminalDisplay final : public Display {
+ public:
+  // Switches `output_fd` to the own screen (see terminal_mode.h). When it is
+  // not a terminal the display draws into it as into one of 80 × 25.
+  TerminalDisplay(const TextScreen& screen, int output_fd);
+  ~TerminalDisplay() override;
+  TerminalDisplay(const TerminalDisplay&) = delete;
+  TerminalDisplay& operator=(const TerminalDisplay&) = delete;
+
+  void screen_changed() override;
+  void ring() override;
+  void show_now() override;
+  void handle_events() override;
+  bool wait(int fd, int timeout_ms) override;
+  void restore() override;
+
+  // The bytes written so far (for measurements).
+  std::uint64_t bytes_written() const { return bytes_written_; }
+
+ private:
+  void present();
+  void measure();
+  void write_out(const std::string& bytes);
+
+  const TextScreen& screen_;
+  int output_fd_ = -1;
+  bool output_is_terminal_ = false;
+  TerminalSize size_;
+  bool notice_shown_ = false;
+  bool clear_first_ = true;
+  std::uint64_t shown_change_count_ = 0;
+  bool restored_ = false;
+  FrameClock clock_;
+  TerminalFrameWriter writer_;
+  std::string frame_;
+  std::uint64_t bytes_written_ = 0;
+};
+
+}  // namespace talvorin::platform
