@@ -1,5 +1,6 @@
 #include "results/results_file.h"
 
+#include <algorithm>
 #include <cassert>
 #include <span>
 #include <string>
@@ -105,6 +106,19 @@ void ResultsFile::write_byte(std::uint8_t byte) {
   block_[block_used_++] = byte;
   if (byte >= 32) ++column_;
   if (block_used_ == kBlockBytes) write_block();
+}
+
+void ResultsFile::write_bytes(std::string_view bytes) {
+  assert(file_ && "the results file is open");
+  while (!bytes.empty()) {
+    const std::size_t count = std::min(bytes.size(), kBlockBytes - block_used_);
+    std::copy_n(bytes.data(), count, reinterpret_cast<char*>(block_.data() + block_used_));
+    column_ += static_cast<int>(std::count_if(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(count),
+                                              [](char byte) { return static_cast<std::uint8_t>(byte) >= 32; }));
+    block_used_ += count;
+    bytes.remove_prefix(count);
+    if (block_used_ == kBlockBytes) write_block();
+  }
 }
 
 void ResultsFile::line_end() {

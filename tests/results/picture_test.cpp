@@ -113,6 +113,9 @@ TEST(FieldB, HoldsWithinHalfAUnitOfTheFourthDigit) {
   }
 }
 
+static_assert(kDataPicture.field_count() == 2 && kDataPicture.literals_before(1) == "    ",
+              "the data picture is read when the program is built");
+
 TEST(DataLine, IsFieldAAndFieldBOfThePicture) {
   struct LineRow {
     const char* why;
@@ -157,12 +160,19 @@ TEST(PictureText, ReadsOtherFieldShapes) {
       {"an exponent field", "##.###^^^^", {1234.5f}, " 1.235E+03"},
       {"a point not followed by a digit position is a literal", "##.", {7.0f}, " 7."},
       {"a field starting at its point writes no zero before it", ".##", {0.25f}, ".25"},
+      {"a ninth field stays literal", "#,#,#,#,#,#,#,#,#", {1, 2, 3, 4, 5, 6, 7, 8, 9},
+       "1,2,3,4,5,6,7,8,#9,"},
   };
   for (const PictureRow& row : rows) {
     std::vector<Real> values;
     for (const float value : row.values) values.push_back(Real(value));
-    EXPECT_EQ(picture_text(row.picture, values), row.text) << row.why;
+    EXPECT_EQ(picture_text(Picture(row.picture), values), row.text) << row.why;
   }
+  // Longer than any number form: the text outgrows its in-place storage.
+  const std::string long_picture = std::string(60, '-') + "##.##" + std::string(30, '=');
+  const Real value[] = {Real(-1.5f)};
+  EXPECT_EQ(picture_text(Picture(long_picture), value),
+            std::string(60, '-') + "-1.50" + std::string(30, '='));
 }
 
 }  // namespace
