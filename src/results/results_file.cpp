@@ -16,7 +16,7 @@ namespace {
 
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-// Two digits (more for a larger value), zero-padded.
+// `width` digits, zero-padded (more for a larger value).
 void append_padded(std::string& text, int value, int width) {
   std::string digits = std::to_string(value);
   if (static_cast<int>(digits.size()) < width) {
@@ -112,9 +112,11 @@ void ResultsFile::write_bytes(std::string_view bytes) {
   assert(file_ && "the results file is open");
   while (!bytes.empty()) {
     const std::size_t count = std::min(bytes.size(), kBlockBytes - block_used_);
-    std::copy_n(bytes.data(), count, reinterpret_cast<char*>(block_.data() + block_used_));
-    column_ += static_cast<int>(std::count_if(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(count),
-                                              [](char byte) { return static_cast<std::uint8_t>(byte) >= 32; }));
+    for (std::size_t i = 0; i < count; ++i) {
+      const auto byte = static_cast<std::uint8_t>(bytes[i]);
+      block_[block_used_ + i] = byte;
+      if (byte >= 32) ++column_;
+    }
     block_used_ += count;
     bytes.remove_prefix(count);
     if (block_used_ == kBlockBytes) write_block();

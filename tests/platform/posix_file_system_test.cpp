@@ -205,10 +205,18 @@ TEST(PosixFileSystem, RefusesAProgramThatIsRunning) {
 }
 
 TEST(PosixFileSystem, RefusesWhenNoHandleIsFree) {
+#if defined(__SANITIZE_ADDRESS__)
+  // UndefinedBehaviorSanitizer checks the error object as it is thrown by
+  // opening a pipe, which fails without free handles and is then reported
+  // as a fault of the object itself.
+  GTEST_SKIP() << "the sanitizers need free handles of their own";
+#endif
   TemporaryFolder folder;
   const std::string name = folder.file("res.txt");
   EXPECT_EQ(error_number_in_child([&] {
-              const struct rlimit no_handles = {0, 0};
+              struct rlimit handles = {};
+              if (getrlimit(RLIMIT_NOFILE, &handles) != 0) _exit(253);
+              const struct rlimit no_handles = {0, handles.rlim_max};
               if (setrlimit(RLIMIT_NOFILE, &no_handles) != 0) _exit(253);
               open_and_close(name);
             }),

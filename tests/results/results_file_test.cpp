@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/posix_file_system.h"
+#include "results/number_forms.h"
 #include "support/expect_error.h"
 #include "support/temporary_folder.h"
 
@@ -147,6 +148,14 @@ TEST(ResultsFile, WritesTheExampleHeaderByteForByte) {
   EXPECT_EQ(lines[8], "    2      0.00E+00");
   EXPECT_EQ(lines.back(), "  501      0.00E+00") << "P[0] is not written; P[npts] is";
   EXPECT_EQ(contents.size(), expected_header.size() + 501u * 21u) << "no end-of-file byte";
+
+  // Every block boundary falls inside some line: the file holds each line whole.
+  std::string expected = expected_header;
+  for (int i = 1; i <= 501; ++i) {
+    const Real values[] = {Real(static_cast<float>(i)), record.P[Real(static_cast<float>(i))]};
+    expected += picture_text(kDataPicture, values) + "\r\n";
+  }
+  EXPECT_EQ(contents, expected);
 }
 
 TEST(ResultsFile, WritesTheLinesOfEachPotential) {
