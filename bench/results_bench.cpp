@@ -29,8 +29,8 @@ const std::vector<Real>& million_reals() {
     values.reserve(kNumbers);
     for (int i = 0; i < kNumbers; ++i) {
       // Half over the whole range, half like normalised point values.
-      const float value = i % 2 == 0 ? std::copysign(std::pow(10.0f, decades(random)), unit(random))
-                                     : unit(random);
+      const float value =
+          i % 2 == 0 ? std::copysign(std::pow(10.0f, decades(random)), unit(random)) : unit(random);
       values.push_back(Real(value));
     }
     return values;
@@ -44,9 +44,9 @@ void format_million(benchmark::State& state) {
   for (auto _ : state) {
     for (const Real x : reals) benchmark::DoNotOptimize(Form(x));
   }
-  state.counters["ns_per_number"] = benchmark::Counter(
-      static_cast<double>(kNumbers) * static_cast<double>(state.iterations()),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_number"] =
+      benchmark::Counter(static_cast<double>(kNumbers) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_FreeFormOfAMillionReals(benchmark::State& state) { format_million<free_form_text>(state); }

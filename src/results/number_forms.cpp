@@ -86,8 +86,7 @@ void append_fixed_field(NumberText& text, const PictureField& field, Real x) {
   std::optional<DigitText> whole_digits;
   std::string exact_digits;
   std::string_view digits;
-  const std::optional<std::uint64_t> whole =
-      places == 0 ? rounded_whole_number(x) : std::nullopt;
+  const std::optional<std::uint64_t> whole = places == 0 ? rounded_whole_number(x) : std::nullopt;
   if (whole) {
     digits = whole_digits.emplace(*whole, digit_count(*whole)).view();
   } else {

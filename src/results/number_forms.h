@@ -70,7 +70,9 @@ class Picture {
   constexpr std::string_view text() const { return text_; }
   constexpr std::size_t field_count() const { return field_count_; }
   // The literal characters before field `index`, and its shape.
-  constexpr std::string_view literals_before(std::size_t index) const { return fields_[index].literals_before; }
+  constexpr std::string_view literals_before(std::size_t index) const {
+    return fields_[index].literals_before;
+  }
   constexpr const PictureField& field(std::size_t index) const { return fields_[index].shape; }
   // The literal characters after the last field.
   constexpr std::string_view trailing_literals() const { return trailing_literals_; }

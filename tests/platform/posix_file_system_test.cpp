@@ -4,14 +4,13 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -79,10 +78,10 @@ TEST(PosixFileSystem, MapsEachFailureOfTheSystemToItsError) {
        ErrorNumber::DeviceIOError, ErrorNumber::DeviceIOError},
       {"symbolic links in a loop", ELOOP, ErrorNumber::PathNotFound, ErrorNumber::DeviceIOError,
        ErrorNumber::DeviceIOError},
-      {"read-only file, or a folder refusing a new file", EACCES,
-       ErrorNumber::PathFileAccessError, ErrorNumber::DeviceIOError, ErrorNumber::DeviceIOError},
-      {"the name is a folder", EISDIR, ErrorNumber::PathFileAccessError,
+      {"read-only file, or a folder refusing a new file", EACCES, ErrorNumber::PathFileAccessError,
        ErrorNumber::DeviceIOError, ErrorNumber::DeviceIOError},
+      {"the name is a folder", EISDIR, ErrorNumber::PathFileAccessError, ErrorNumber::DeviceIOError,
+       ErrorNumber::DeviceIOError},
       // No room: a refused creation at the open, a short file when writing.
       {"no space", ENOSPC, ErrorNumber::PathFileAccessError, ErrorNumber::DiskFull,
        ErrorNumber::DiskFull},
@@ -161,18 +160,18 @@ TEST(PosixFileSystem, RefusesReadOnlyFilesAndFolders) {
                                                    std::filesystem::perms::others_read);
   const auto read_only_folder = folder.path() / "read-only";
   std::filesystem::create_directory(read_only_folder);
-  std::filesystem::permissions(read_only_folder, std::filesystem::perms::owner_read |
-                                                     std::filesystem::perms::owner_exec |
-                                                     std::filesystem::perms::group_read |
-                                                     std::filesystem::perms::group_exec |
-                                                     std::filesystem::perms::others_read |
-                                                     std::filesystem::perms::others_exec);
+  std::filesystem::permissions(
+      read_only_folder,
+      std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+          std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
+          std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
   EXPECT_EQ(error_number_in_child([&] { open_and_close(read_only_file); }, true),
             static_cast<int>(ErrorNumber::PathFileAccessError))
       << "a read-only file";
   EXPECT_EQ(read_file_bytes(read_only_file), "old");
-  EXPECT_EQ(error_number_in_child([&] { open_and_close((read_only_folder / "new").string()); }, true),
-            static_cast<int>(ErrorNumber::PathFileAccessError))
+  EXPECT_EQ(
+      error_number_in_child([&] { open_and_close((read_only_folder / "new").string()); }, true),
+      static_cast<int>(ErrorNumber::PathFileAccessError))
       << "a folder that refuses a new file";
   EXPECT_FALSE(std::filesystem::exists(read_only_folder / "new"));
 }

@@ -1,9 +1,8 @@
 // The system clock reads the local date and time of the operating system.
 #include "platform/system_clock.h"
 
-#include <time.h>
-
 #include <gtest/gtest.h>
+#include <time.h>
 
 namespace talvorin {
 namespace {

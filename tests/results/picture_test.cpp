@@ -92,8 +92,8 @@ TEST(FieldB, HoldsWithinHalfAUnitOfTheFourthDigit) {
     };
     if (failures > 10) return;
     // sign, d1 d2 "." d3 d4 "E" sign e e
-    const bool shaped = text.size() == 10 && text[3] == '.' && text[6] == 'E' &&
-                        (text[7] == '+' || text[7] == '-');
+    const bool shaped =
+        text.size() == 10 && text[3] == '.' && text[6] == 'E' && (text[7] == '+' || text[7] == '-');
     if (!shaped) {
       fail("not shaped as the field");
       continue;
@@ -109,7 +109,8 @@ TEST(FieldB, HoldsWithinHalfAUnitOfTheFourthDigit) {
       fail("not a decimal number");
       continue;
     }
-    if (!testing::within_half_unit(*value, x, 4)) fail("more than half a unit of the 4th digit away");
+    if (!testing::within_half_unit(*value, x, 4))
+      fail("more than half a unit of the 4th digit away");
   }
 }
 
@@ -160,7 +161,9 @@ TEST(PictureText, ReadsOtherFieldShapes) {
       {"an exponent field", "##.###^^^^", {1234.5f}, " 1.235E+03"},
       {"a point not followed by a digit position is a literal", "##.", {7.0f}, " 7."},
       {"a field starting at its point writes no zero before it", ".##", {0.25f}, ".25"},
-      {"a ninth field stays literal", "#,#,#,#,#,#,#,#,#", {1, 2, 3, 4, 5, 6, 7, 8, 9},
+      {"a ninth field stays literal",
+       "#,#,#,#,#,#,#,#,#",
+       {1, 2, 3, 4, 5, 6, 7, 8, 9},
        "1,2,3,4,5,6,7,8,#9,"},
   };
   for (const PictureRow& row : rows) {

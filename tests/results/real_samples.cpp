@@ -42,7 +42,8 @@ std::vector<Real> spread_reals(std::uint32_t seed, int significant_digits) {
     reals.push_back(Real::from_bits(bits));
   }
   std::uniform_int_distribution<std::uint32_t> subnormal(1, 0x7fffffu);
-  for (int i = 0; i < 20'000; ++i) reals.push_back(Real::from_bits(subnormal(random) | (random() & kSignBit)));
+  for (int i = 0; i < 20'000; ++i)
+    reals.push_back(Real::from_bits(subnormal(random) | (random() & kSignBit)));
 
   // Powers of ten from 1e-45 to 1e38 with 16 neighbours each side.
   for (int power = -45; power <= 38; ++power) {

@@ -58,6 +58,7 @@ constexpr auto kMultipliers = [] {
 // value / 10^power, with a constant divisor in each case so that no
 // division instruction is needed.
 std::uint64_t divide_by_power_of_ten(std::uint64_t value, int power) {
+  // clang-format off
   switch (power) {
     case 0: return value;
     case 1: return value / 10u;
@@ -78,6 +79,7 @@ std::uint64_t divide_by_power_of_ten(std::uint64_t value, int power) {
     case 16: return value / 10'000'000'000'000'000u;
     default: return value / 100'000'000'000'000'000u;  // 17, the most leading_digits needs
   }
+  // clang-format on
 }
 
 int decimal_digits(std::uint32_t value) {
