@@ -2,7 +2,6 @@
 // and the picture form written into it.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -30,8 +29,9 @@ class NumberText {
   }
   void add(std::string_view text) {
     if (size_ + text.size() <= kInlineCapacity) {
-      std::copy(text.begin(), text.end(), inline_.begin() + static_cast<std::ptrdiff_t>(size_));
-      size_ += text.size();
+      // A plain loop: the pieces are a few characters long, shorter than a
+      // call to a library copy is worth.
+      for (const char c : text) inline_[size_++] = c;
     } else {
       for (const char c : text) add(c);
     }
