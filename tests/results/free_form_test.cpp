@@ -79,55 +79,41 @@ TEST(FreeForm, DecidesOnTheExactBinaryValue) {
   for (const Row& row : rows) EXPECT_EQ(free_form_text(Real(row.value)), row.text) << row.why;
 }
 
-TEST(FreeForm, HoldsWithinHalfAUnitAndChoosesItsFormByTheRule) {
-  constexpr std::uint32_t kSeed = 4107;
-  SCOPED_TRACE("seed " + std::to_string(kSeed));
-  int failures = 0;
-  for (const Real x : testing::spread_reals(kSeed, 7)) {
-    const std::string text = free_form_text(x);
-    const auto fail = [&](const char* what) {
-      ADD_FAILURE() << what << ": bits " << std::hex << x.bits() << " gave \"" << text << "\"";
-      ++failures;
-    };
-    if (failures > 10) return;
-    if (text.size() < 3 || text.size() > 14 || text.back() != ' ') {
-      fail("length or final blank");
-      continue;
-    }
-    if (text[0] != (x.value() < 0.0f ? '-' : ' ')) fail("sign position");
-    const auto value = testing::parse_decimal(text);
-    if (!value) {
-      fail("not a decimal number");
-      continue;
-    }
-    if (x.value() == 0.0f) {
-      if (text != " 0 ") fail("zero");
-      continue;
-    }
-    if (!testing::within_half_unit(*value, x, 7))
-      fail("more than half a unit of the 7th digit away");
+// What is wrong with `text` as the free form of x, or nothing.
+const char* free_form_problem(Real x, const std::string& text) {
+  if (text.size() < 3 || text.size() > 14 || text.back() != ' ') return "length or final blank";
+  if (text[0] != (x.value() < 0.0f ? '-' : ' ')) return "sign position";
+  const auto value = testing::parse_decimal(text);
+  if (!value) return "not a decimal number";
+  if (x.value() == 0.0f) return text == " 0 " ? nullptr : "zero";
+  if (!testing::within_half_unit(*value, x, 7))
+    return "more than half a unit of the 7th digit away";
 
-    // The written digits d1 … dn and k, read back from the text.
-    std::string digits = value->digits;
-    int k = static_cast<int>(digits.size()) + value->exponent;
-    while (digits.front() == '0') {
-      digits.erase(digits.begin());
-      --k;
-    }
-    const std::size_t written_digits = digits.size();
-    while (digits.back() == '0') digits.pop_back();
-    const int n = static_cast<int>(digits.size());
-    if (n > 7) fail("more than 7 significant digits");
-    const bool fixed_allowed = k <= 7 && n - k <= 7;
-    if (text.find('E') != std::string::npos) {
-      if (written_digits != digits.size()) fail("trailing zero in exponent form");
-      if (fixed_allowed) fail("exponent form where the fixed form fits");
-    } else {
-      if (!fixed_allowed) fail("fixed form beyond 7 digits or 7 places");
-      if (text[1] == '0') fail("zero before the point");
-      if (text[text.size() - 2] == '.') fail("point without digits after it");
-    }
+  // The written digits d1 … dn and k, read back from the text.
+  std::string digits = value->digits;
+  int k = static_cast<int>(digits.size()) + value->exponent;
+  while (digits.front() == '0') {
+    digits.erase(digits.begin());
+    --k;
   }
+  const std::size_t written_digits = digits.size();
+  while (digits.back() == '0') digits.pop_back();
+  const int n = static_cast<int>(digits.size());
+  if (n > 7) return "more than 7 significant digits";
+  const bool fixed_allowed = k <= 7 && n - k <= 7;
+  if (text.find('E') != std::string::npos) {
+    if (written_digits != digits.size()) return "trailing zero in exponent form";
+    if (fixed_allowed) return "exponent form where the fixed form fits";
+  } else {
+    if (!fixed_allowed) return "fixed form beyond 7 digits or 7 places";
+    if (text[1] == '0') return "zero before the point";
+    if (text[text.size() - 2] == '.') return "point without digits after it";
+  }
+  return nullptr;
+}
+
+TEST(FreeForm, HoldsWithinHalfAUnitAndChoosesItsFormByTheRule) {
+  testing::expect_for_spread_reals(4107, 7, free_form_text, free_form_problem);
 }
 
 }  // namespace
