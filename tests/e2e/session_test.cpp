@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -55,8 +54,19 @@ std::string after_first_line(const std::string& text) {
 
 std::string first_line(const std::string& text) { return text.substr(0, text.find("\r\n")); }
 
-// "MM-DD-YYYY", a zone move of four blanks, "HH:MM:SS".
-const std::regex kDateAndTime(R"((0[1-9]|1[0-2])-(0[1-9]|[12][0-9]|3[01])-[0-9]{4}    ([01][0-9]|2[0-4]):[0-5][0-9]:[0-5][0-9])");
+// Whether `line` has the form "MM-DD-YYYY", a zone move of four blanks,
+// "HH:MM:SS", with each field in its range.
+bool is_date_and_time(const std::string& line) {
+  const std::string form = "99-99-9999    99:99:99";
+  if (line.size() != form.size()) return false;
+  for (std::size_t k = 0; k < form.size(); ++k) {
+    const bool digit = line[k] >= '0' && line[k] <= '9';
+    if (form[k] == '9' ? !digit : line[k] != form[k]) return false;
+  }
+  const auto field = [&line](std::size_t at) { return std::stoi(line.substr(at, 2)); };
+  return field(0) >= 1 && field(0) <= 12 && field(3) >= 1 && field(3) <= 31 && field(14) <= 24 &&
+         field(17) <= 59 && field(20) <= 59;
+}
 
 TEST(Session, ResultsFilesOfTheThreePotentials) {
   struct Row {
@@ -81,7 +91,7 @@ TEST(Session, ResultsFilesOfTheThreePotentials) {
     EXPECT_EQ(run.standard_output, "") << row.potential;
     const auto written = file_contents(folder.file("out.txt"));
     ASSERT_TRUE(written) << row.potential;
-    EXPECT_TRUE(std::regex_match(first_line(*written), kDateAndTime)) << first_line(*written);
+    EXPECT_TRUE(is_date_and_time(first_line(*written))) << first_line(*written);
     EXPECT_EQ(after_first_line(*written), after_first_line(expected_file(row.expected)))
         << row.potential;
   }
