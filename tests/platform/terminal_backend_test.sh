@@ -35,10 +35,16 @@ wait_for() {
   fail "no '$1' in the log"
 }
 
+# What the pane shows: its rows as text ($1 -e: with their colours).
+pane() { tmux_ capture-pane -p "$@" -t t; }
+pane_row() { local text; text="$(pane)"; sed -n "$1p" <<<"$text"; }
+
 # Waits until the pane shows $1.
 wait_for_pane() {
+  local text
   for _ in $(seq 1 200); do
-    tmux_ capture-pane -p -t t | grep -q -- "$1" && return 0
+    text="$(pane)"
+    grep -q -- "$1" <<<"$text" && return 0
     sleep 0.05
   done
   fail "the pane never shows '$1'"
@@ -82,14 +88,14 @@ case "$scenario" in
     expect_raw_mode_now
     # Text at the right cells: rows 1, 2 and the prompt on row 5.
     wait_for_pane "^TALVORIN PROBE"
-    [[ "$(tmux_ capture-pane -p -t t | sed -n 2p)" == "display=terminal in=1 out=1" ]] ||
-      fail "row 2 is not the console state"
-    [[ "$(tmux_ capture-pane -p -t t | sed -n 5p)" == ">" ]] || fail "row 5 is not the prompt"
+    [[ "$(pane_row 2)" == "display=terminal in=1 out=1" ]] || fail "row 2 is not the console state"
+    [[ "$(pane_row 5)" == ">" ]] || fail "row 5 is not the prompt"
     # Blue text on light grey, drawn in 24-bit colour.
-    tmux_ capture-pane -p -e -t t | head -1 | grep -q $'\e\\[38;2;0;0;170m' || fail "no blue text"
-    tmux_ capture-pane -p -e -t t | head -1 | grep -q $'48;2;170;170;170m' || fail "no grey background"
+    coloured="$(pane -e)"
+    grep -q $'\e\\[38;2;0;0;170m' <<<"$coloured" || fail "no blue text"
+    grep -q $'48;2;170;170;170m' <<<"$coloured" || fail "no grey background"
     # The drawing (a red line along the bottom) as braille.
-    tmux_ capture-pane -p -t t | sed -n 25p | LC_ALL=C grep -q $'\xe2[\xa0-\xa3]' || fail "no braille on row 25"
+    pane_row 25 | LC_ALL=C grep -q $'\xe2[\xa0-\xa3]' || fail "no braille on row 25"
     # Keys and escape sequences, one at a time so none runs into the next.
     expected=()
     send() {
@@ -118,7 +124,7 @@ case "$scenario" in
     # Every key arrived once, in order.
     diff <(printf '%s\n' "${expected[@]}") <(grep '^key' "$work/log") || fail "keys differ"
     # The keys were echoed on the prompt row.
-    tmux_ capture-pane -p -t t | sed -n 5p | grep -q '^> 97 130 164 x4B' || fail "no echo"
+    pane_row 5 | grep -q '^> 97 130 164 x4B' || fail "no echo"
     key q
     wait_for "^restored"
     expect_settings_restored
@@ -132,7 +138,7 @@ case "$scenario" in
     [[ "$(cat "$work/status")" == 0 ]] || fail "exit status $(cat "$work/status")"
     # The own screen is gone: the pane shows the shell's screen again.
     sleep 0.2
-    ! tmux_ capture-pane -p -t t | grep -q "TALVORIN PROBE" || fail "the probe's screen stayed"
+    ! pane_row 1 | grep -q "TALVORIN PROBE" || fail "the probe's screen stayed"
     ;;
   break)
     start_probe
@@ -194,7 +200,7 @@ case "$scenario" in
     wait_for "^key 119"
     tmux_ resize-window -t t -x 100 -y 30
     wait_for_pane "^TALVORIN PROBE"
-    tmux_ capture-pane -p -t t | sed -n 5p | grep -q '^> 119' || fail "the screen was not drawn anew"
+    pane_row 5 | grep -q '^> 119' || fail "the screen was not drawn anew"
     key q
     expect_settings_restored
     ;;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "platform/private/fd_wait.h"
 #include "platform/private/frame_clock.h"
@@ -29,6 +30,15 @@ constexpr int kEventSlice_ms = 10;
 bool named(const char* variable) {
   const char* value = std::getenv(variable);
   return value != nullptr && *value != '\0';
+}
+
+// SDL falls back on drivers that show nothing (an invisible window in
+// memory); those count as a window only when asked for by name.
+bool shows_a_window() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr) return false;
+  const std::string_view name = driver;
+  return named("SDL_VIDEODRIVER") || (name != "offscreen" && name != "dummy" && name != "evdev");
 }
 
 void set_hints() {
@@ -93,6 +103,10 @@ struct WindowDisplay::Sdl {
   void open() {
     set_hints();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) fail("cannot open a window");
+    if (!shows_a_window()) {
+      SDL_SetError("no graphical display (DISPLAY and WAYLAND_DISPLAY are not set)");
+      fail("cannot open a window");
+    }
     SDL_Rect usable = {0, 0, 1024, 768};
     SDL_GetDisplayUsableBounds(0, &usable);
     const PixelSize size = initial_window_size({usable.w, usable.h});
@@ -315,7 +329,7 @@ struct WindowDisplay::Sdl {
 bool WindowDisplay::can_open() {
   if (!named("DISPLAY") && !named("WAYLAND_DISPLAY") && !named("SDL_VIDEODRIVER")) return false;
   set_hints();
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !shows_a_window()) {
     SDL_Quit();
     return false;
   }
