@@ -42,6 +42,11 @@ for _ in $(seq 1 200); do [[ -s "$work/display" ]] && break; sleep 0.05; done
 [[ -s "$work/display" ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(head -1 "$work/display")"
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+# Under AddressSanitizer the probe is still checked for memory errors, but
+# not for leaks: the X11 and D-Bus libraries that SDL loads keep blocks of
+# their own to the end, and SDL unloads them before the check, so they
+# cannot be told apart by name.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 # No sound device here: SDL's disk driver writes the bell's samples to a file.
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
 setxkbmap us
