@@ -4,7 +4,8 @@
 # settings (stty -a) are checked.
 #
 #   terminal_backend_test.sh PROBE SCENARIO
-#   SCENARIO: keys | normal-end | break | sigterm | stop-continue | small | redirected
+#   SCENARIO: keys | normal-end | break | sigterm | sighup | stop-continue | small | redirected |
+#             none-display
 set -euo pipefail
 probe="$1"
 scenario="$2"
@@ -52,11 +53,12 @@ wait_for_pane() {
 
 # The probe runs as a child of a shell in the pane, which records the
 # terminal's settings before and after it and keeps the pane open.
-# $1: what the probe's standard input is.
+# $1: what the probe's standard input is; $2: the display.
 start_probe() {
   local input="${1:-/dev/tty}"
+  local display="${2:-terminal}"
   tmux_ new-session -d -s t -x 100 -y 30 \
-    "sh -c 'stty -a > $work/before; $probe run $work/log --display=terminal <$input & echo \$! > $work/pid; wait \$!; echo \$? > $work/status; stty -a > $work/after; sleep 600'"
+    "sh -c 'stty -a > $work/before; $probe run $work/log --display=$display <$input & echo \$! > $work/pid; wait \$!; echo \$? > $work/status; stty -a > $work/after; sleep 600'"
   wait_for "^ready"
   tty="$(tmux_ display -p -t t '#{pane_tty}')"
 }
@@ -212,6 +214,20 @@ case "$scenario" in
     wait_for "^end"
     diff <(printf 'key 97\nkey 98\nkey 13\nkey 99\n') <(grep '^key' "$work/log") || fail "keys differ"
     grep -q "^ready display=terminal in=0 out=1" "$work/log" || fail "standard input counted as the console"
+    expect_settings_restored
+    ;;
+  none-display)
+    # The invisible screen with the terminal as the keyboard: keys in raw
+    # mode, nothing drawn.
+    start_probe /dev/tty none
+    grep -q "^ready display=none in=1 out=0" "$work/log" || fail "wrong console flags"
+    expect_raw_mode_now
+    key Left
+    wait_for "^key x4B"
+    key -l 'é'
+    wait_for "^key 130"
+    ! pane_row 1 | grep -q "TALVORIN" || fail "the invisible screen was drawn"
+    key q
     expect_settings_restored
     ;;
   *)

@@ -4,7 +4,7 @@
 # pictures of it and a window manager closes it.
 #
 #   window_backend_test.sh PROBE SCENARIO
-#   SCENARIO: keys | break | screenshot | aspect | close | bell | redirected | auto
+#   SCENARIO: keys | break | screenshot | aspect | close | bell | redirected | script | auto
 set -euo pipefail
 probe="$1"
 scenario="$2"
@@ -211,6 +211,23 @@ case "$scenario" in
     wait_for "^end"
     grep -q "^ready display=window in=0 out=0" "$work/log" || fail "redirected input counted as the console"
     diff <(printf 'key 120\nkey 121\nkey 13\n') <(grep '^key' "$work/log") || fail "keys differ"
+    wait_probe
+    [[ "$status" == 0 ]] || fail "exit status $status"
+    ;;
+  script)
+    # A key script replaces the keyboard; its {PrtSc} takes the picture when
+    # the program reads it; its end is the end of input.
+    mkdir "$work/shots"
+    printf 'ab{PrtSc}' >"$work/keys.txt"
+    "$probe" run "$work/log" --display=window --keys="$work/keys.txt" --screenshots="$work/shots" \
+      </dev/null >"$work/out" 2>&1 &
+    probe_pid=$!
+    pids+=("$probe_pid")
+    wait_for "^restored"
+    grep -q "^ready display=window in=1 out=0" "$work/log" || fail "a key script is not the console"
+    diff <(printf 'key 97\nkey 98\n') <(grep '^key' "$work/log") || fail "keys differ"
+    grep -q "^end" "$work/log" || fail "the script's end was not the end of input"
+    [[ -s "$work/shots/talvorin-001.png" ]] || fail "{PrtSc} wrote no picture"
     wait_probe
     [[ "$status" == 0 ]] || fail "exit status $status"
     ;;
