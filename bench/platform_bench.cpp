@@ -57,7 +57,8 @@ std::unique_ptr<TextScreen> plot_screen(Picture picture) {
     for (int row = 0; row < 25; ++row) {
       for (int column = 0; column < 80; ++column) {
         const auto colour = static_cast<ColourNumber>(1 + (row + column) % 15);
-        screen->canvas().draw_cell(column * 8, row * 8, {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81}, colour);
+        screen->canvas().draw_cell(column * 8, row * 8,
+                                   {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81}, colour);
       }
     }
     return screen;
@@ -157,8 +158,11 @@ void BM_ProgressCounter(benchmark::State& state) {
   std::uint64_t bytes = 0;
   std::unique_ptr<platform::Display> display;
   switch (back_end) {
-    case BackEnd::NoDisplay: break;
-    case BackEnd::None: display = std::make_unique<platform::NoneDisplay>(); break;
+    case BackEnd::NoDisplay:
+      break;
+    case BackEnd::None:
+      display = std::make_unique<platform::NoneDisplay>();
+      break;
     case BackEnd::Terminal:
       display = std::make_unique<TerminalDisplay>(
           *screen, platform::TerminalSize{80, 25},
@@ -178,7 +182,8 @@ void BM_ProgressCounter(benchmark::State& state) {
     if (display) display->show_now();
   }
   screen->set_presenter(nullptr);
-  state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
+  state.counters["bytes"] =
+      benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ProgressCounter)
     ->ArgName("back_end")

@@ -1,5 +1,3 @@
-#include "platform/platform.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "platform/platform.h"
 #include "platform/screenshot.h"
 
 namespace talvorin {
@@ -18,8 +17,8 @@ namespace fs = std::filesystem;
 class KeyScriptSession : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("talvorin-session-" + std::to_string(std::random_device{}()));
+    folder_ =
+        fs::temp_directory_path() / ("talvorin-session-" + std::to_string(std::random_device{}()));
     fs::create_directories(folder_);
   }
   void TearDown() override { fs::remove_all(folder_); }

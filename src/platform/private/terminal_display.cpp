@@ -115,7 +115,6 @@ void TerminalDisplay::present() {
 void TerminalDisplay::write_out(std::string_view bytes) {
   if (bytes.empty()) return;
   write_(bytes);
-  bytes_written_ += bytes.size();
 }
 
 void TerminalDisplay::restore() {

@@ -44,9 +44,6 @@ class TerminalDisplay final : public Display {
   bool wait(int fd, int timeout_ms) override;
   void restore() override;
 
-  // The bytes written so far (for measurements).
-  std::uint64_t bytes_written() const { return bytes_written_; }
-
  private:
   void present();
   void measure();
@@ -64,7 +61,6 @@ class TerminalDisplay final : public Display {
   FrameClock clock_;
   TerminalFrameWriter writer_;
   std::string frame_;
-  std::uint64_t bytes_written_ = 0;
 };
 
 }  // namespace talvorin::platform

@@ -56,7 +56,8 @@ std::vector<std::int16_t> bell_samples() {
   for (int i = 0; i < kCount; ++i) {
     const bool high = (i * 2 * kBellTone_hz / kBellRate_hz) % 2 == 0;
     const int ramp = std::min({i, kCount - 1 - i, kRamp});
-    samples[static_cast<std::size_t>(i)] = static_cast<std::int16_t>((high ? 6000 : -6000) * ramp / kRamp);
+    samples[static_cast<std::size_t>(i)] =
+        static_cast<std::int16_t>((high ? 6000 : -6000) * ramp / kRamp);
   }
   return samples;
 }
@@ -114,7 +115,8 @@ struct WindowDisplay::Sdl {
                               size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window == nullptr) fail("cannot open a window");
     SDL_SetWindowMinimumSize(window, 320, 240);
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    renderer =
+        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, 0);
     if (renderer == nullptr) fail("cannot draw in the window");
     SDL_RendererInfo info = {};
@@ -239,7 +241,9 @@ struct WindowDisplay::Sdl {
 
   void handle(const SDL_Event& event) {
     switch (event.type) {
-      case SDL_QUIT: close_window(); break;
+      case SDL_QUIT:
+        close_window();
+        break;
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
           close_window();
@@ -254,9 +258,14 @@ struct WindowDisplay::Sdl {
         frame_valid = false;
         present_pending = true;
         break;
-      case SDL_KEYDOWN: key_down(event.key); break;
-      case SDL_TEXTINPUT: translator.text_input(event.text.text, actions); break;
-      default: break;
+      case SDL_KEYDOWN:
+        key_down(event.key);
+        break;
+      case SDL_TEXTINPUT:
+        translator.text_input(event.text.text, actions);
+        break;
+      default:
+        break;
     }
   }
 
@@ -293,7 +302,8 @@ struct WindowDisplay::Sdl {
     static const std::vector<std::int16_t> kSamples = bell_samples();
     // A bell rung while one sounds starts it again rather than queueing up.
     SDL_ClearQueuedAudio(audio);
-    SDL_QueueAudio(audio, kSamples.data(), static_cast<Uint32>(kSamples.size() * sizeof(std::int16_t)));
+    SDL_QueueAudio(audio, kSamples.data(),
+                   static_cast<Uint32>(kSamples.size() * sizeof(std::int16_t)));
     SDL_PauseAudioDevice(audio, 0);
   }
 
@@ -321,7 +331,8 @@ struct WindowDisplay::Sdl {
       }
       if (wait_readable(fd, -1, slice_ms).first_ready) return true;
       SDL_PumpEvents();
-      if (SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return false;
+      if (SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+        return false;
     }
   }
 };
