@@ -7,7 +7,7 @@
 // (a few milliseconds) well under a frame.
 #pragma once
 
-#include <time.h>
+#include <ctime>
 
 #include <cstdint>
 

@@ -137,13 +137,13 @@ class Parser {
     }
 
     std::optional<PcKey> key;
-    if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0]))) {
+    if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0])) != 0) {
       const char character = name[0];
       const std::optional<PcKeyPress> press =
           pc_key_typing(static_cast<char>(std::tolower(static_cast<unsigned char>(character))));
       key = press->key;
       // {A} types a capital, as {Shift+a} does.
-      if (std::isupper(static_cast<unsigned char>(character))) modifiers.shift = true;
+      if (std::isupper(static_cast<unsigned char>(character)) != 0) modifiers.shift = true;
     } else {
       for (const NamedKey& named : kNamedKeys) {
         if (same_name(named.name, name)) key = named.key;

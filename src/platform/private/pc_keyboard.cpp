@@ -17,7 +17,7 @@ constexpr KeyAction kBreak = KeyAction::of(Key::ctrl_break());
 constexpr KeyAction kShot = KeyAction::screenshot();
 
 struct Row {
-  PcKey key;
+  PcKey key = PcKey::A;
   KeyAction plain, shift, ctrl, alt;
 };
 
