@@ -20,21 +20,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-  echo "FAILED: $*" >&2
-  echo "--- log:" >&2; cat "$work/log" >&2 2>/dev/null || true
-  echo "--- pane:" >&2; tmux_ capture-pane -p -t t >&2 2>/dev/null || true
-  exit 1
+show_more_on_failure() {
+  echo "--- pane:"
+  tmux_ capture-pane -p -t t 2>/dev/null
 }
-
-# Waits until the log has a line matching $1.
-wait_for() {
-  for _ in $(seq 1 200); do
-    grep -q -- "$1" "$work/log" 2>/dev/null && return 0
-    sleep 0.05
-  done
-  fail "no '$1' in the log"
-}
+source "$(dirname "$0")/backend_test_common.sh"
 
 # What the pane shows: its rows as text ($1 -e: with their colours).
 pane() { tmux_ capture-pane -p "$@" -t t; }

@@ -18,20 +18,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-  echo "FAILED: $*" >&2
-  echo "--- log:" >&2; cat "$work/log" >&2 2>/dev/null || true
-  echo "--- probe's output:" >&2; cat "$work/out" >&2 2>/dev/null || true
-  exit 1
+show_more_on_failure() {
+  echo "--- probe's output:"
+  cat "$work/out" 2>/dev/null
 }
-
-wait_for() {
-  for _ in $(seq 1 200); do
-    grep -q -- "$1" "$work/log" 2>/dev/null && return 0
-    sleep 0.05
-  done
-  fail "no '$1' in the log"
-}
+source "$(dirname "$0")/backend_test_common.sh"
 
 # A display of its own: Xvfb picks a free number and reports it.
 exec 3>"$work/display"
