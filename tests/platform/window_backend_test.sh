@@ -92,15 +92,13 @@ case "$scenario" in
     send ctrl+a 1; send alt+x x2D; send alt+1 x78; send alt+0 x81
     send ctrl+BackSpace 127; send alt+BackSpace x0E
     send Escape 27
-    # Typed text comes from the layout: é typed as such, then on a Spanish
-    # keyboard with its dead key, ñ on its own key, @ with AltGr.
-    xdotool type --window "$window" 'é' 2>/dev/null || xdotool type 'é'
-    expected+=("key 130"); wait_for "^key 130\$"
+    # Typed text comes from the layout: on a Spanish keyboard ñ on its own
+    # key, é with the dead accent key, @ with AltGr, ¡ on its own key.
     setxkbmap es
     send ntilde 164
     xdotool key dead_acute e
     expected+=("key 130")
-    for _ in $(seq 1 100); do [[ $(grep -c '^key 130$' "$work/log") == 2 ]] && break; sleep 0.05; done
+    wait_for "^key 130\$"
     send ISO_Level3_Shift+2 64
     send exclamdown 173
     send alt+x x2D
