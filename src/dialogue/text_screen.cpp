@@ -182,7 +182,7 @@ ScreenPicture TextScreen::picture_without_cursor_mark() const {
     const int first_row = top_px(mark.cell) + (mark.insert_mode ? kInsertMarkFirstRow : 0);
     for (int row = first_row; row < top_px(mark.cell) + kCellPx; ++row) {
       for (int column = left_px(mark.cell); column < left_px(mark.cell) + kCellPx; ++column) {
-        picture.colour_numbers[static_cast<std::size_t>(row * kScreenWidthPx + column)] ^=
+        picture.colour_numbers[pixel_index(column, row)] ^=
             mark.colour;
       }
     }

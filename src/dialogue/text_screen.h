@@ -143,7 +143,8 @@ class TextScreen final : public OutputSink {
 
  private:
   static std::size_t index_of(CellPos cell) {
-    return static_cast<std::size_t>((cell.row - 1) * kTextColumns + (cell.column - 1));
+    return static_cast<std::size_t>(cell.row - 1) * kTextColumns +
+           static_cast<std::size_t>(cell.column - 1);
   }
   void draw_character(CellPos cell, std::uint8_t byte);
   void blank_all_cells();

@@ -160,7 +160,7 @@ inline std::int16_t to_integer(Extended x) {
   if (__builtin_expect(!(rounded >= -32768.0L && rounded <= 32767.0L), 0)) {
     detail::raise_overflow();
   }
-  return static_cast<std::int16_t>(rounded);
+  return static_cast<std::int16_t>(x87::whole_to_integer(rounded));
 }
 
 // The next value of a loop index: i + step, stored. Past 2^24 a Real index

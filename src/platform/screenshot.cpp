@@ -174,7 +174,7 @@ std::filesystem::path save_screenshot(const ScreenPicture& picture,
   for (int number = 1;; ++number) {
     std::array<char, 32> name{};
     std::snprintf(name.data(), name.size(), "talvorin-%03d.png", number);
-    const fs::path target = folder / name.data();
+    fs::path target = folder / name.data();
     std::error_code error;
     if (fs::exists(target, error)) continue;
 

@@ -109,13 +109,13 @@ void Canvas::plot_point(LogicalPoint p, std::int16_t colour) {
       pixel.row >= kScreenHeightPx) {
     return;
   }
-  pixels_[static_cast<std::size_t>(pixel.row * kScreenWidthPx + pixel.column)] = resolved;
+  pixels_[pixel_index(pixel.column, pixel.row)] = resolved;
   changed();
 }
 
 void Canvas::set_pixel_if_on_screen(int column, int row, ColourNumber colour) {
   if (column < 0 || column >= kScreenWidthPx || row < 0 || row >= kScreenHeightPx) return;
-  pixels_[static_cast<std::size_t>(row * kScreenWidthPx + column)] = colour;
+  pixels_[pixel_index(column, row)] = colour;
 }
 
 void Canvas::draw_circle(LogicalPoint centre, Real radius, std::int16_t colour) {
@@ -172,7 +172,7 @@ void Canvas::draw_segment(PixelPos a, PixelPos b, ColourNumber colour) {
 
   if (start.row == end.row) {
     const auto [left, right] = std::minmax(start.column, end.column);
-    ColourNumber* row = &pixels_[static_cast<std::size_t>(start.row * kScreenWidthPx)];
+    ColourNumber* row = &pixels_[pixel_index(0, start.row)];
     std::fill(row + left, row + right + 1, colour);
     changed();
     return;
@@ -190,7 +190,7 @@ void Canvas::draw_segment(PixelPos a, PixelPos b, ColourNumber colour) {
   const int major_stride = row_major ? row_direction : 1;
   const int minor_stride = row_major ? 1 : row_direction;
 
-  ColourNumber* pixel = &pixels_[static_cast<std::size_t>(start.row * kScreenWidthPx + start.column)];
+  ColourNumber* pixel = &pixels_[pixel_index(start.column, start.row)];
   int error = 4 * minor_steps - major_steps;
   for (int k = 0;; ++k) {
     *pixel = colour;
@@ -230,7 +230,7 @@ void Canvas::draw_cell(int left_px, int top_px, const std::array<std::uint8_t, 8
   assert(left_px % kCellPx == 0 && top_px % kCellPx == 0);
   assert(left_px >= 0 && left_px < kScreenWidthPx && top_px >= 0 && top_px < kScreenHeightPx);
   const std::uint64_t colour_bytes = 0x0101010101010101ULL * colour;
-  ColourNumber* row = &pixels_[static_cast<std::size_t>(top_px * kScreenWidthPx + left_px)];
+  ColourNumber* row = &pixels_[pixel_index(left_px, top_px)];
   for (const std::uint8_t bits : rows) {
     const std::uint64_t row_pixels = kExpandedRows[bits] & colour_bytes;
     std::memcpy(row, &row_pixels, sizeof row_pixels);
@@ -244,7 +244,7 @@ void Canvas::xor_cell(int left_px, int top_px, int first_row, ColourNumber colou
   assert(left_px >= 0 && left_px < kScreenWidthPx && top_px >= 0 && top_px < kScreenHeightPx);
   assert(first_row >= 0 && first_row < kCellPx);
   for (int row = top_px + first_row; row < top_px + kCellPx; ++row) {
-    ColourNumber* pixel = &pixels_[static_cast<std::size_t>(row * kScreenWidthPx + left_px)];
+    ColourNumber* pixel = &pixels_[pixel_index(left_px, row)];
     for (int column = 0; column < kCellPx; ++column) pixel[column] ^= colour;
   }
   changed();

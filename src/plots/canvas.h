@@ -15,6 +15,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -30,6 +31,11 @@ using ColourNumber = std::uint8_t;
 inline constexpr int kScreenWidthPx = 640;
 inline constexpr int kScreenHeightPx = 200;
 inline constexpr int kPaletteSize = 16;
+
+// Where pixel (column, row) of the screen lies in the row-by-row pixels.
+constexpr std::size_t pixel_index(int column, int row) {
+  return static_cast<std::size_t>(row) * kScreenWidthPx + static_cast<std::size_t>(column);
+}
 
 // A pixel position: column 0 at the left, row 0 at the top. Drawing
 // positions may lie off the screen.
@@ -142,7 +148,7 @@ class Canvas {
   // The pixels, row by row from the top, 640 to a row.
   std::span<const ColourNumber> pixels() const { return pixels_; }
   ColourNumber pixel(int column, int row) const {
-    return pixels_[static_cast<std::size_t>(row * kScreenWidthPx + column)];
+    return pixels_[pixel_index(column, row)];
   }
   ScreenPicture picture() const;
 
@@ -171,7 +177,7 @@ class Canvas {
   std::array<std::uint8_t, kPaletteSize> palette_{};
   ColourNumber foreground_ = 15;
   Window window_;
-  PixelPos last_point_;
+  PixelPos last_point_{kScreenWidthPx / 2, kScreenHeightPx / 2};
   std::uint64_t change_count_ = 0;
   Presenter* presenter_ = nullptr;
 };

@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "platform/font_8x8.h"
+#include "support/counting_presenter.h"
 #include "support/expect_error.h"
 #include "support/pictures.h"
 
 namespace talvorin {
 namespace {
 
+using testing::CountingPresenter;
 using testing::data_section;
 
 void write(TextScreen& screen, std::string_view text) {
@@ -593,11 +595,6 @@ TEST(TextScreenKeyWait, TheEndOfInputEndsTheProgramNormally) {
 }
 
 // --- Presenter, texts_equal ------------------------------------------------
-
-struct CountingPresenter : Presenter {
-  int calls = 0;
-  void screen_changed() override { ++calls; }
-};
 
 TEST(TextScreenPresenter, ToldOfChangesOnly) {
   CountingPresenter presenter;

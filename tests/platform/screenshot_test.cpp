@@ -110,10 +110,10 @@ TEST(Screenshot, ChunksOfTheWrittenFile) {
   ASSERT_TRUE(found.contains("pHYs"));
   const std::vector<std::uint8_t>& density = found.at("pHYs");
   ASSERT_EQ(density.size(), 9U);
+  // 12 pixels a unit across, 5 down: a pixel 2.4 times as tall as wide.
   EXPECT_EQ(big_endian(density, 0), 12U);
   EXPECT_EQ(big_endian(density, 4), 5U);
   EXPECT_EQ(density[8], 0) << "no unit: only the aspect";
-  EXPECT_EQ(12.0 / 5.0, 2.4) << "pixels 2.4 times as tall as wide";
   EXPECT_TRUE(found.contains("IEND"));
 }
 

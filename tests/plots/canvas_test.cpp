@@ -16,12 +16,14 @@
 #include <vector>
 
 #include "plots/private/clip.h"
+#include "support/counting_presenter.h"
 #include "support/expect_error.h"
 #include "support/pictures.h"
 
 namespace talvorin {
 namespace {
 
+using testing::CountingPresenter;
 using testing::data_section;
 using testing::picture;
 using testing::set_pixels;
@@ -107,6 +109,8 @@ TEST(CanvasColours, ResolvedByTheRulesOfEachOperation) {
 
 TEST(CanvasColours, SelectingTheGraphicsScreenGivesTheStandardPalette) {
   Canvas canvas;
+  EXPECT_EQ(canvas.last_point(), (PixelPos{320, 100})) << "a new canvas is as selected";
+  EXPECT_EQ(canvas.foreground_colour(), 15);
   canvas.set_palette_entry(0, 7);
   canvas.set_foreground_colour(1);
   canvas.plot_point(at(3, 3), 5);
@@ -337,6 +341,12 @@ TEST(CanvasClipping, OutcodeClipperEnds) {
       {"top edge", {100, -20}, {110, 20}, {{105, 0}, {110, 20}}},
       {"bottom edge", {100, 190}, {120, 230}, {{104, 199}, {100, 190}}},
       {"top-left corner", {-10, -10}, {20, 20}, {{0, 0}, {20, 20}}},
+      {"outside the top-left corner, left edge first", {-10, -3}, {5, 12}, {{0, 7}, {5, 12}}},
+      {"top-right corner, right edge first", {650, -10}, {630, 10}, {{639, 1}, {630, 10}}},
+      {"outside the top-right corner", {645, -1}, {600, 30}, {{639, 3}, {600, 30}}},
+      {"bottom-left corner", {-10, 210}, {10, 190}, {{1, 199}, {10, 190}}},
+      {"from just outside a corner onto it", {-1, -1}, {0, 0}, {{0, 0}, {0, 0}}},
+      {"from just outside the opposite corner", {640, 200}, {639, 199}, {{639, 199}, {639, 199}}},
       {"through the bottom-right corner", {650, 210}, {600, 180}, {{632, 199}, {600, 180}}},
       {"left to right", {-100, 100}, {800, 120}, {{639, 116}, {0, 102}}},
       {"left then top", {-20, 10}, {30, -7}, {{9, 0}, {0, 3}}},
@@ -592,11 +602,6 @@ TEST(CanvasText, CellsReplaceXorAndScroll) {
 }
 
 // --- Presenter -------------------------------------------------------------
-
-struct CountingPresenter : Presenter {
-  int calls = 0;
-  void screen_changed() override { ++calls; }
-};
 
 TEST(CanvasPresenter, ToldOfEachChange) {
   CountingPresenter presenter;

@@ -41,4 +41,13 @@ inline long double round_to_nearest(long double x) {
   return result;
 }
 
+// A whole number held in a long double, as a 64-bit integer (FISTP, which
+// rounds by the control word: exact for a whole number, and with no switch
+// of the control word that a C++ cast to an integer would make).
+inline long long whole_to_integer(long double whole) {
+  long long result;
+  __asm__("fistpll %0" : "=m"(result) : "t"(whole) : "st");
+  return result;
+}
+
 }  // namespace talvorin::x87

@@ -1,0 +1,181 @@
+#include "dialogue/dialogue_flow.h"
+
+#include "numerics/numerov.h"
+#include "plots/charge_density_plot.h"
+#include "plots/wave_function_plot.h"
+#include "results/output_items.h"
+
+namespace talvorin {
+
+namespace {
+
+// The prompts, in code page 437 ("\xA0" is á).
+constexpr std::string_view kPointCountPrompt = "numero de puntos para el calculo [500] ";
+constexpr std::string_view kPotentialPrompt = "";
+constexpr std::string_view kChargePrompt = "carga nuclear=";
+constexpr std::string_view kParameterAPrompt = "parametro A del potencial=";
+constexpr std::string_view kParameterA1Prompt = "parametro a1 del potencial=";
+constexpr std::string_view kParameterA2Prompt = "parametro a2 del potencial=";
+constexpr std::string_view kParameterHPrompt = "parametro H del potencial=";
+constexpr std::string_view kParameterDPrompt = "parametro D del potencial=";
+constexpr std::string_view kElectronsPrompt = "Num electrones en el atomo N=";
+constexpr std::string_view kAngularMomentumPrompt = "momento angular=";
+constexpr std::string_view kEnergyPrompt = "energia=";
+constexpr std::string_view kRadiusPrompt = "Radio maximo de calculo=";
+constexpr std::string_view kZoomPrompt = "Ampliar origen un factor escala... [no]";
+constexpr std::string_view kNewEnergyPrompt = "nuevo valor de la energia? [no]";
+constexpr std::string_view kAnotherPrompt = "otro c\xA0lculo con el mismo potencial? (s/n) [n]";
+constexpr std::string_view kFileNamePrompt =
+    "nombre del fichero para guardar funcion de onda: [ninguno]";
+
+// The progress counter of the integration: each index at row 20, column 1,
+// followed by a line end, so it overwrites itself.
+class ScreenProgress final : public ProgressCounter {
+ public:
+  explicit ScreenProgress(TextScreen& screen) : screen_(screen) {}
+  void show(Real i) override {
+    screen_.set_cursor(20, 1);
+    write_number(screen_, i, Ending::LineEnd);
+  }
+
+ private:
+  TextScreen& screen_;
+};
+
+}  // namespace
+
+void DialogueFlow::run() {
+  setup();
+  do {
+    calculation();
+    do {
+      radius_and_solution();
+      result();
+    } while (energy_question());
+    density();
+  } while (another_calculation());
+  save();
+}
+
+void DialogueFlow::show_line(std::string_view text) {
+  write_text(screen_, text, Ending::LineEnd);
+}
+
+void DialogueFlow::setup() {
+  step_ = 1;
+  screen_.clear_screen();
+  screen_.select_graphics_screen();
+  screen_.set_colours(1, 7);
+
+  step_ = 3;
+  rec_.npts = input_.read_real(kPointCountPrompt, PromptForm::Q);
+  if (rec_.npts == 0_r) rec_.npts = 500_r;
+  step_ = 4;
+  rec_.npts = store(integer_part(rec_.npts / 2_r) * 2_r + 1_r);
+
+  step_ = 5;
+  rec_.P = PointArray::create(rec_.npts);
+  screen_.hide_key_line();
+
+  step_ = 6;
+  show_line("Elegir potencial central:");
+  show_line("1 -> Hidrogenoide Z/r");
+  show_line("2 -> de Velarquin");
+  show_line("3 -> de Green-Sellin-Zachor");
+  rec_.pot = input_.read_real(kPotentialPrompt, PromptForm::Q);
+
+  step_ = 7;
+  rec_.Z = input_.read_real(kChargePrompt, PromptForm::P);
+  if (rec_.pot == 2_r) {
+    step_ = 8;
+    rec_.A = input_.read_real(kParameterAPrompt, PromptForm::P);
+    rec_.a1 = input_.read_real(kParameterA1Prompt, PromptForm::P);
+    rec_.a2 = input_.read_real(kParameterA2Prompt, PromptForm::P);
+  }
+  if (rec_.pot == 3_r) {
+    step_ = 9;
+    rec_.H = input_.read_real(kParameterHPrompt, PromptForm::P);
+    rec_.D = input_.read_real(kParameterDPrompt, PromptForm::P);
+    rec_.N = input_.read_real(kElectronsPrompt, PromptForm::P);
+  }
+}
+
+void DialogueFlow::calculation() {
+  step_ = 10;
+  rec_.L = input_.read_real(kAngularMomentumPrompt, PromptForm::P);
+  rec_.E = input_.read_real(kEnergyPrompt, PromptForm::P);
+}
+
+void DialogueFlow::radius_and_solution() {
+  for (;;) {
+    step_ = 11;
+    rec_.Rmax = input_.read_real(kRadiusPrompt, PromptForm::P);
+    step_ = 12;
+    if (start_values(rec_)) break;
+    show_line("radio maximo demasiado grande");
+  }
+
+  step_ = 13;
+  show_line("CALCULO DE LA FUNCION POR METODO DE NUMEROV");
+  ScreenProgress progress(screen_);
+  integrate(rec_, progress);
+
+  step_ = 14;
+  show_line("NORMALIZO EL ORBITAL CALCULADO Y BUSCO SU MAXIMO");
+  normalise(rec_);
+}
+
+void DialogueFlow::result() {
+  step_ = 15;
+  screen_.clear_screen();
+  write_text(screen_, "maximo valor de la funcion ", Ending::None);
+  write_number(screen_, rec_.Pmax, Ending::None);
+  write_text(screen_, " en r=", Ending::None);
+  write_number(screen_, rec_.rpos, Ending::LineEnd);
+
+  step_ = 16;
+  rec_.escala = 1_r;
+  for (;;) {
+    step_ = 17;
+    draw_wave_function_plot(rec_, screen_.canvas());
+    step_ = 18;
+    rec_.escala = input_.read_real(kZoomPrompt, PromptForm::Q);
+    if (rec_.escala <= 0_r) {
+      rec_.escala = 1_r;
+      return;
+    }
+    screen_.clear_screen();
+  }
+}
+
+bool DialogueFlow::energy_question() {
+  step_ = 19;
+  rec_.Esave = rec_.E;
+  rec_.E = input_.read_real(kNewEnergyPrompt, PromptForm::Q);
+  return rec_.E < 0_r;
+}
+
+void DialogueFlow::density() {
+  step_ = 20;
+  screen_.clear_screen();
+  show_line("/p(r)/^2 (densidad de carga)");
+  draw_charge_density_plot(rec_, screen_.canvas());
+  step_ = 21;
+  screen_.wait_key(keys_);
+}
+
+bool DialogueFlow::another_calculation() {
+  step_ = 22;
+  rec_.answer = input_.read_text(kAnotherPrompt, PromptForm::Q);
+  return texts_equal(rec_.answer, "s");
+}
+
+void DialogueFlow::save() {
+  step_ = 23;
+  rec_.file_name = input_.read_text(kFileNamePrompt, PromptForm::Q);
+  if (texts_equal(rec_.file_name, "")) return;
+  step_ = 24;
+  write_results(results_file_, rec_.file_name, rec_, clock_);
+}
+
+}  // namespace talvorin

@@ -1,0 +1,14 @@
+// The clock of the operating system, in local time.
+#pragma once
+
+#include "platform/clock.h"
+
+namespace talvorin {
+
+class SystemClock final : public Clock {
+ public:
+  CalendarDate date() override;
+  TimeOfDay time_of_day() override;
+};
+
+}  // namespace talvorin

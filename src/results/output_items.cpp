@@ -1,0 +1,59 @@
+#include "results/output_items.h"
+
+#include <cstdint>
+
+#include "results/number_forms.h"
+#include "results/private/number_text.h"
+
+namespace talvorin {
+
+namespace {
+
+void write_ending(OutputSink& sink, Ending ending) {
+  switch (ending) {
+    case Ending::None:
+      return;
+    case Ending::LineEnd:
+      sink.line_end();
+      return;
+    case Ending::ZoneMove: {
+      // 1 to 14 blanks: a column on a zone boundary gets a whole zone.
+      const int column = sink.column();
+      const int blanks = kPrintZoneColumns - column % kPrintZoneColumns;
+      const int width = sink.line_width();
+      if (width > 0 && column + blanks + kPrintZoneColumns > width) {
+        sink.line_end();
+        return;
+      }
+      for (int i = 0; i < blanks; ++i) sink.write_byte(' ');
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+void write_text(OutputSink& sink, std::string_view text, Ending ending) {
+  const int width = sink.line_width();
+  if (width > 0 && !text.empty()) {
+    // An item that does not fit in the rest of a started line starts a new
+    // one; at the start of a line it is written whole and wraps.
+    const int column = sink.column();
+    if (static_cast<int>(text.size()) > width - column && column > 0) sink.line_end();
+  }
+  sink.write_bytes(text);
+  write_ending(sink, ending);
+}
+
+void write_number(OutputSink& sink, Real x, Ending ending) {
+  write_text(sink, free_form_text(x), ending);
+}
+
+void write_picture(OutputSink& sink, const Picture& picture, std::span<const Real> values) {
+  number_digits::NumberText line;
+  number_digits::append_picture(line, picture, values);
+  sink.write_bytes(line.view());
+  sink.line_end();
+}
+
+}  // namespace talvorin
