@@ -14,9 +14,9 @@
 
 #include <cstdio>
 #include <deque>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -106,7 +106,8 @@ class Session final : public Platform {
       : screen_(screen), screenshots_folder_(options.screenshots_folder) {
     std::optional<std::vector<KeyAction>> script;
     if (options.keys_file) script = read_key_script(*options.keys_file);
-    if (options.screenshots_folder != "." && !std::filesystem::is_directory(options.screenshots_folder)) {
+    if (options.screenshots_folder != "." &&
+        !std::filesystem::is_directory(options.screenshots_folder)) {
       throw StartupError{"the screenshot folder " + options.screenshots_folder + " does not exist"};
     }
 
@@ -123,7 +124,8 @@ class Session final : public Platform {
     // With the window, a standard input of /dev/null (a desktop launcher's)
     // is the console, and the window's keyboard is read.
     const bool window = display_choice_ == DisplayChoice::Window;
-    const bool window_keyboard = window && !script && (input_is_terminal || is_dev_null(kStandardInput));
+    const bool window_keyboard =
+        window && !script && (input_is_terminal || is_dev_null(kStandardInput));
     if (window) {
       try {
         display_ = std::make_unique<platform::WindowDisplay>(screen, window_keyboard, screenshot);
@@ -157,7 +159,8 @@ class Session final : public Platform {
     flags_.input_is_console = script.has_value() || input_is_terminal ||
                               (display_choice_ == DisplayChoice::Window && window_keyboard);
     flags_.output_is_console = output_is_terminal && display_choice_ != DisplayChoice::None;
-    keys_ = std::make_unique<SessionKeys>(*display_, std::move(feed), holds_typed_ahead, screenshot);
+    keys_ =
+        std::make_unique<SessionKeys>(*display_, std::move(feed), holds_typed_ahead, screenshot);
   }
 
   ~Session() override { restore(); }
@@ -215,7 +218,8 @@ StartUp start_up(int argc, const char* const* argv) {
       case CommandLine::Request::Version:
         std::fputs(version_text().c_str(), stdout);
         return {std::nullopt, 0};
-      case CommandLine::Request::Run: break;
+      case CommandLine::Request::Run:
+        break;
     }
     return {line.options, 0};
   } catch (const StartupError& error) {

@@ -31,10 +31,14 @@ namespace {
 
 const char* display_name(DisplayChoice display) {
   switch (display) {
-    case DisplayChoice::Auto: return "auto";
-    case DisplayChoice::Window: return "window";
-    case DisplayChoice::Terminal: return "terminal";
-    case DisplayChoice::None: return "none";
+    case DisplayChoice::Auto:
+      return "auto";
+    case DisplayChoice::Window:
+      return "window";
+    case DisplayChoice::Terminal:
+      return "terminal";
+    case DisplayChoice::None:
+      return "none";
   }
   return "?";
 }
@@ -123,7 +127,8 @@ int run(int argc, const char* const* argv) {
           screen.line_end();
           write_text(screen, "Hit any key to return to system");
           const std::optional<Key> last = keys.wait_key();
-          log.line("closing key " + (last ? platform::key_text(platform::KeyAction::of(*last)) : "end"));
+          log.line("closing key " +
+                   (last ? platform::key_text(platform::KeyAction::of(*last)) : "end"));
         }
         break;
       }
@@ -174,7 +179,8 @@ int xwd_box(const char* path) {
       const std::size_t at = pixels_at + std::size_t{y} * bytes_per_line + std::size_t{x} * 4;
       std::uint32_t pixel = 0;
       for (int i = 0; i < 4; ++i) {
-        const auto byte = std::uint32_t{static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)])};
+        const auto byte =
+            std::uint32_t{static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)])};
         pixel |= byte_order == 0 ? byte << (8 * i) : byte << (8 * (3 - i));
       }
       if ((pixel & 0xFFFFFF) == 0) continue;
@@ -190,9 +196,9 @@ int png_summary(const char* path) {
   const ScreenPicture picture = read_png(path);
   std::vector<bool> used(kPaletteSize);
   for (ColourNumber number : picture.colour_numbers) used[number & 15] = true;
-  std::cout << picture.colour_numbers.size() << " pixels, entry 0 = "
-            << int{picture.palette[0].red} << ',' << int{picture.palette[0].green} << ','
-            << int{picture.palette[0].blue} << ", colours";
+  std::cout << picture.colour_numbers.size() << " pixels, entry 0 = " << int{picture.palette[0].red}
+            << ',' << int{picture.palette[0].green} << ',' << int{picture.palette[0].blue}
+            << ", colours";
   for (int i = 0; i < kPaletteSize; ++i) {
     if (used[static_cast<std::size_t>(i)]) std::cout << ' ' << i;
   }

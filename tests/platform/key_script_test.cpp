@@ -4,13 +4,15 @@
 
 #include <string>
 
-#include "platform/startup_error.h"
 #include "platform/key_text.h"
+#include "platform/startup_error.h"
 
 namespace talvorin::platform {
 namespace {
 
-std::string script_keys(std::string_view text) { return keys_text(parse_key_script(text, "k.txt")); }
+std::string script_keys(std::string_view text) {
+  return keys_text(parse_key_script(text, "k.txt"));
+}
 
 std::string script_error(std::string_view text) {
   try {
@@ -30,14 +32,14 @@ TEST(KeyScript, TypedCharactersAndLineBreaks) {
   const Case cases[] = {
       {"", ""},
       {"500\n", "53 48 48 13"},
-      {"a\r\nb", "97 13 98"},    // CR LF is one Enter
-      {"a\rb", "97 13 98"},      // so is a CR alone
+      {"a\r\nb", "97 13 98"},  // CR LF is one Enter
+      {"a\rb", "97 13 98"},    // so is a CR alone
       {"\n\n", "13 13"},
       {"é ñ ¿", "130 32 164 32 168"},  // code page 437 codes
-      {"\t\x1b", "9 27"},        // control characters are the keys that type them
-      {"\xEF\xBB\xBFx", "120"},  // a byte-order mark at the start is dropped
-      {"{{}}", "123 125"},       // doubled braces
-      {"☺⌂", "1 127"},           // the PC's graphic characters have codes too
+      {"\t\x1b", "9 27"},              // control characters are the keys that type them
+      {"\xEF\xBB\xBFx", "120"},        // a byte-order mark at the start is dropped
+      {"{{}}", "123 125"},             // doubled braces
+      {"☺⌂", "1 127"},                 // the PC's graphic characters have codes too
   };
   for (const Case& c : cases) EXPECT_EQ(script_keys(c.script), c.keys) << c.script;
 }

@@ -13,14 +13,20 @@ namespace talvorin::platform {
 
 inline std::string key_text(KeyAction action) {
   switch (action.kind) {
-    case KeyAction::Kind::Nothing: return "none";
-    case KeyAction::Kind::Screenshot: return "shot";
-    case KeyAction::Kind::Key: break;
+    case KeyAction::Kind::Nothing:
+      return "none";
+    case KeyAction::Kind::Screenshot:
+      return "shot";
+    case KeyAction::Kind::Key:
+      break;
   }
   switch (action.key.kind) {
-    case Key::Kind::Character: return std::to_string(action.key.code);
-    case Key::Kind::CtrlBreak: return "brk";
-    case Key::Kind::Extended: break;
+    case Key::Kind::Character:
+      return std::to_string(action.key.code);
+    case Key::Kind::CtrlBreak:
+      return "brk";
+    case Key::Kind::Extended:
+      break;
   }
   char text[8] = {};
   std::snprintf(text, sizeof text, "x%02X", static_cast<unsigned>(action.key.code));

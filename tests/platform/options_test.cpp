@@ -10,9 +10,7 @@
 namespace talvorin {
 namespace {
 
-CommandLine parse(std::vector<std::string_view> arguments) {
-  return parse_command_line(arguments);
-}
+CommandLine parse(std::vector<std::string_view> arguments) { return parse_command_line(arguments); }
 
 std::string error_of(std::vector<std::string_view> arguments) {
   try {

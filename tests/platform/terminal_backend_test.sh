@@ -4,7 +4,8 @@
 # settings (stty -a) are checked.
 #
 #   terminal_backend_test.sh PROBE SCENARIO
-#   SCENARIO: keys | normal-end | break | sigterm | stop-continue | small | redirected
+#   SCENARIO: keys | normal-end | break | sigterm | sighup | stop-continue | small | redirected |
+#             none-display
 set -euo pipefail
 probe="$1"
 scenario="$2"
@@ -19,26 +20,22 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-  echo "FAILED: $*" >&2
-  echo "--- log:" >&2; cat "$work/log" >&2 2>/dev/null || true
-  echo "--- pane:" >&2; tmux_ capture-pane -p -t t >&2 2>/dev/null || true
-  exit 1
+show_more_on_failure() {
+  echo "--- pane:"
+  tmux_ capture-pane -p -t t 2>/dev/null
 }
+source "$(dirname "$0")/backend_test_common.sh"
 
-# Waits until the log has a line matching $1.
-wait_for() {
-  for _ in $(seq 1 200); do
-    grep -q -- "$1" "$work/log" 2>/dev/null && return 0
-    sleep 0.05
-  done
-  fail "no '$1' in the log"
-}
+# What the pane shows: its rows as text ($1 -e: with their colours).
+pane() { tmux_ capture-pane -p "$@" -t t; }
+pane_row() { local text; text="$(pane)"; sed -n "$1p" <<<"$text"; }
 
 # Waits until the pane shows $1.
 wait_for_pane() {
+  local text
   for _ in $(seq 1 200); do
-    tmux_ capture-pane -p -t t | grep -q -- "$1" && return 0
+    text="$(pane)"
+    grep -q -- "$1" <<<"$text" && return 0
     sleep 0.05
   done
   fail "the pane never shows '$1'"
@@ -46,11 +43,12 @@ wait_for_pane() {
 
 # The probe runs as a child of a shell in the pane, which records the
 # terminal's settings before and after it and keeps the pane open.
-# $1: what the probe's standard input is.
+# $1: what the probe's standard input is; $2: the display.
 start_probe() {
   local input="${1:-/dev/tty}"
+  local display="${2:-terminal}"
   tmux_ new-session -d -s t -x 100 -y 30 \
-    "sh -c 'stty -a > $work/before; $probe run $work/log --display=terminal <$input & echo \$! > $work/pid; wait \$!; echo \$? > $work/status; stty -a > $work/after; sleep 600'"
+    "sh -c 'stty -a > $work/before; $probe run $work/log --display=$display <$input & echo \$! > $work/pid; wait \$!; echo \$? > $work/status; stty -a > $work/after; sleep 600'"
   wait_for "^ready"
   tty="$(tmux_ display -p -t t '#{pane_tty}')"
 }
@@ -82,14 +80,14 @@ case "$scenario" in
     expect_raw_mode_now
     # Text at the right cells: rows 1, 2 and the prompt on row 5.
     wait_for_pane "^TALVORIN PROBE"
-    [[ "$(tmux_ capture-pane -p -t t | sed -n 2p)" == "display=terminal in=1 out=1" ]] ||
-      fail "row 2 is not the console state"
-    [[ "$(tmux_ capture-pane -p -t t | sed -n 5p)" == ">" ]] || fail "row 5 is not the prompt"
+    [[ "$(pane_row 2)" == "display=terminal in=1 out=1" ]] || fail "row 2 is not the console state"
+    [[ "$(pane_row 5)" == ">" ]] || fail "row 5 is not the prompt"
     # Blue text on light grey, drawn in 24-bit colour.
-    tmux_ capture-pane -p -e -t t | head -1 | grep -q $'\e\\[38;2;0;0;170m' || fail "no blue text"
-    tmux_ capture-pane -p -e -t t | head -1 | grep -q $'48;2;170;170;170m' || fail "no grey background"
+    coloured="$(pane -e)"
+    grep -q $'\e\\[38;2;0;0;170m' <<<"$coloured" || fail "no blue text"
+    grep -q $'48;2;170;170;170m' <<<"$coloured" || fail "no grey background"
     # The drawing (a red line along the bottom) as braille.
-    tmux_ capture-pane -p -t t | sed -n 25p | LC_ALL=C grep -q $'\xe2[\xa0-\xa3]' || fail "no braille on row 25"
+    pane_row 25 | LC_ALL=C grep -q $'\xe2[\xa0-\xa3]' || fail "no braille on row 25"
     # Keys and escape sequences, one at a time so none runs into the next.
     expected=()
     send() {
@@ -118,7 +116,7 @@ case "$scenario" in
     # Every key arrived once, in order.
     diff <(printf '%s\n' "${expected[@]}") <(grep '^key' "$work/log") || fail "keys differ"
     # The keys were echoed on the prompt row.
-    tmux_ capture-pane -p -t t | sed -n 5p | grep -q '^> 97 130 164 x4B' || fail "no echo"
+    pane_row 5 | grep -q '^> 97 130 164 x4B' || fail "no echo"
     key q
     wait_for "^restored"
     expect_settings_restored
@@ -132,7 +130,7 @@ case "$scenario" in
     [[ "$(cat "$work/status")" == 0 ]] || fail "exit status $(cat "$work/status")"
     # The own screen is gone: the pane shows the shell's screen again.
     sleep 0.2
-    ! tmux_ capture-pane -p -t t | grep -q "TALVORIN PROBE" || fail "the probe's screen stayed"
+    ! pane_row 1 | grep -q "TALVORIN PROBE" || fail "the probe's screen stayed"
     ;;
   break)
     start_probe
@@ -194,7 +192,7 @@ case "$scenario" in
     wait_for "^key 119"
     tmux_ resize-window -t t -x 100 -y 30
     wait_for_pane "^TALVORIN PROBE"
-    tmux_ capture-pane -p -t t | sed -n 5p | grep -q '^> 119' || fail "the screen was not drawn anew"
+    pane_row 5 | grep -q '^> 119' || fail "the screen was not drawn anew"
     key q
     expect_settings_restored
     ;;
@@ -206,6 +204,20 @@ case "$scenario" in
     wait_for "^end"
     diff <(printf 'key 97\nkey 98\nkey 13\nkey 99\n') <(grep '^key' "$work/log") || fail "keys differ"
     grep -q "^ready display=terminal in=0 out=1" "$work/log" || fail "standard input counted as the console"
+    expect_settings_restored
+    ;;
+  none-display)
+    # The invisible screen with the terminal as the keyboard: keys in raw
+    # mode, nothing drawn.
+    start_probe /dev/tty none
+    grep -q "^ready display=none in=1 out=0" "$work/log" || fail "wrong console flags"
+    expect_raw_mode_now
+    key Left
+    wait_for "^key x4B"
+    key -l 'é'
+    wait_for "^key 130"
+    ! pane_row 1 | grep -q "TALVORIN" || fail "the invisible screen was drawn"
+    key q
     expect_settings_restored
     ;;
   *)

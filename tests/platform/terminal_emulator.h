@@ -64,7 +64,8 @@ class TestTerminal {
       return bytes.substr(1);
     }
     std::size_t end = 2;
-    while (end < bytes.size() && (std::isdigit(static_cast<unsigned char>(bytes[end])) || bytes[end] == ';')) {
+    while (end < bytes.size() &&
+           (std::isdigit(static_cast<unsigned char>(bytes[end])) || bytes[end] == ';')) {
       ++end;
     }
     if (end == bytes.size()) {
@@ -75,7 +76,8 @@ class TestTerminal {
     const char final = bytes[end];
     int numbers[8] = {};
     int count = 0;
-    for (std::size_t i = 0, start = 0; i <= parameters.size() && count < 8; ++i) {
+    for (std::size_t i = 0, start = 0; !parameters.empty() && i <= parameters.size() && count < 8;
+         ++i) {
       if (i == parameters.size() || parameters[i] == ';') {
         numbers[count++] = std::atoi(parameters.substr(start, i - start).c_str());
         start = i + 1;
@@ -84,7 +86,14 @@ class TestTerminal {
     if (final == 'H' && count == 2) {
       row_ = numbers[0];
       column_ = numbers[1];
-    } else if (final == 'm' && count == 5 && numbers[1] == 2 && (numbers[0] == 38 || numbers[0] == 48)) {
+    } else if (final == 'H' && count == 0) {
+      row_ = column_ = 1;
+    } else if (final == 'J' && count == 1 && numbers[0] == 2) {
+      cells.fill(TerminalCell{U' ', {}, {}});
+    } else if (final == 'm' && count == 1 && numbers[0] == 0) {
+      foreground_ = background_ = Rgb{};
+    } else if (final == 'm' && count == 5 && numbers[1] == 2 &&
+               (numbers[0] == 38 || numbers[0] == 48)) {
       const Rgb colour{static_cast<std::uint8_t>(numbers[2]), static_cast<std::uint8_t>(numbers[3]),
                        static_cast<std::uint8_t>(numbers[4])};
       (numbers[0] == 38 ? foreground_ : background_) = colour;

@@ -171,17 +171,23 @@ TEST(TerminalFrame, IncrementalFramesMatchAFreshOne) {
     for (int change = 0; change < 5; ++change) {
       switch (random() % 5) {
         case 0:
-          screen.move_cursor({static_cast<int>(random() % 24) + 1, static_cast<int>(random() % 80) + 1});
+          screen.move_cursor(
+              {static_cast<int>(random() % 24) + 1, static_cast<int>(random() % 80) + 1});
           write_text(screen, std::string(random() % 12, static_cast<char>(32 + random() % 224)));
           break;
         case 1:
           draw_pixels_line(screen, random() % 640, random() % 200, random() % 640, random() % 200,
                            static_cast<std::int16_t>(random() % 16));
           break;
-        case 2: screen.line_end(); break;
-        case 3: screen.set_colours(static_cast<int>(random() % 16), static_cast<int>(random() % 16)); break;
+        case 2:
+          screen.line_end();
+          break;
+        case 3:
+          screen.set_colours(static_cast<int>(random() % 16), static_cast<int>(random() % 16));
+          break;
         default:
-          screen.move_cursor({static_cast<int>(random() % 25) + 1, static_cast<int>(random() % 80) + 1});
+          screen.move_cursor(
+              {static_cast<int>(random() % 25) + 1, static_cast<int>(random() % 80) + 1});
           screen.show_cursor_mark(random() % 2 == 0);
           break;
       }

@@ -32,9 +32,6 @@ class Display : public Presenter, public Bell {
   // Moves the keys of the display's own keyboard (a window's) to `keys`.
   virtual void take_keys(std::vector<KeyAction>& /*keys*/) {}
 
-  // Whether the display has a keyboard of its own (a window).
-  virtual bool has_keyboard() const { return false; }
-
   // Gives the display back as it was at start (closing the window, leaving
   // the terminal's own screen).
   virtual void restore() = 0;

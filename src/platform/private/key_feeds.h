@@ -22,9 +22,9 @@ namespace talvorin::platform {
 class KeyFeed {
  public:
   enum class Result : unsigned char {
-    Filled,      // one or more actions were appended
-    Interrupted, // the display has an event to handle first; nothing appended
-    Ended,       // the input has ended; nothing appended
+    Filled,       // one or more actions were appended
+    Interrupted,  // the display has an event to handle first; nothing appended
+    Ended,        // the input has ended; nothing appended
   };
 
   virtual ~KeyFeed() = default;

@@ -20,15 +20,15 @@ struct NamedKey {
 };
 
 constexpr NamedKey kNamedKeys[] = {
-    {"Enter", PcKey::Enter}, {"Esc", PcKey::Esc},     {"Backspace", PcKey::Backspace},
-    {"Tab", PcKey::Tab},     {"Left", PcKey::Left},   {"Right", PcKey::Right},
-    {"Up", PcKey::Up},       {"Down", PcKey::Down},   {"Home", PcKey::Home},
-    {"End", PcKey::End},     {"PgUp", PcKey::PgUp},   {"PgDn", PcKey::PgDn},
-    {"Ins", PcKey::Ins},     {"Del", PcKey::Del},     {"F1", PcKey::F1},
-    {"F2", PcKey::F2},       {"F3", PcKey::F3},       {"F4", PcKey::F4},
-    {"F5", PcKey::F5},       {"F6", PcKey::F6},       {"F7", PcKey::F7},
-    {"F8", PcKey::F8},       {"F9", PcKey::F9},       {"F10", PcKey::F10},
-    {"F11", PcKey::F11},     {"F12", PcKey::F12},     {"Break", PcKey::Break},
+    {"Enter", PcKey::Enter}, {"Esc", PcKey::Esc},   {"Backspace", PcKey::Backspace},
+    {"Tab", PcKey::Tab},     {"Left", PcKey::Left}, {"Right", PcKey::Right},
+    {"Up", PcKey::Up},       {"Down", PcKey::Down}, {"Home", PcKey::Home},
+    {"End", PcKey::End},     {"PgUp", PcKey::PgUp}, {"PgDn", PcKey::PgDn},
+    {"Ins", PcKey::Ins},     {"Del", PcKey::Del},   {"F1", PcKey::F1},
+    {"F2", PcKey::F2},       {"F3", PcKey::F3},     {"F4", PcKey::F4},
+    {"F5", PcKey::F5},       {"F6", PcKey::F6},     {"F7", PcKey::F7},
+    {"F8", PcKey::F8},       {"F9", PcKey::F9},     {"F10", PcKey::F10},
+    {"F11", PcKey::F11},     {"F12", PcKey::F12},   {"Break", PcKey::Break},
     {"PrtSc", PcKey::PrtSc},
 };
 
@@ -121,8 +121,8 @@ class Parser {
     position_ = close + 1;
 
     PcModifiers modifiers;
-    for (std::size_t plus = name.find('+'); plus != std::string_view::npos && plus + 1 < name.size();
-         plus = name.find('+')) {
+    for (std::size_t plus = name.find('+');
+         plus != std::string_view::npos && plus + 1 < name.size(); plus = name.find('+')) {
       const std::string_view prefix = name.substr(0, plus);
       if (same_name(prefix, "Ctrl")) {
         modifiers.ctrl = true;
@@ -137,13 +137,13 @@ class Parser {
     }
 
     std::optional<PcKey> key;
-    if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0]))) {
+    if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0])) != 0) {
       const char character = name[0];
       const std::optional<PcKeyPress> press =
           pc_key_typing(static_cast<char>(std::tolower(static_cast<unsigned char>(character))));
       key = press->key;
       // {A} types a capital, as {Shift+a} does.
-      if (std::isupper(static_cast<unsigned char>(character))) modifiers.shift = true;
+      if (std::isupper(static_cast<unsigned char>(character)) != 0) modifiers.shift = true;
     } else {
       for (const NamedKey& named : kNamedKeys) {
         if (same_name(named.name, name)) key = named.key;

@@ -12,7 +12,9 @@ class NoneDisplay final : public Display {
   void ring() override {}
   void show_now() override {}
   void handle_events() override {}
-  bool wait(int fd, int timeout_ms) override { return wait_readable(fd, -1, timeout_ms).first_ready; }
+  bool wait(int fd, int timeout_ms) override {
+    return wait_readable(fd, -1, timeout_ms).first_ready;
+  }
   void restore() override {}
 };
 

@@ -6,14 +6,18 @@ namespace talvorin::platform {
 
 namespace {
 
-constexpr KeyAction ch(int code) { return KeyAction::of(Key::character(static_cast<std::uint8_t>(code))); }
-constexpr KeyAction ext(int scan_code) { return KeyAction::of(Key::extended(static_cast<std::uint8_t>(scan_code))); }
+constexpr KeyAction ch(int code) {
+  return KeyAction::of(Key::character(static_cast<std::uint8_t>(code)));
+}
+constexpr KeyAction ext(int scan_code) {
+  return KeyAction::of(Key::extended(static_cast<std::uint8_t>(scan_code)));
+}
 constexpr KeyAction kNone = KeyAction::nothing();
 constexpr KeyAction kBreak = KeyAction::of(Key::ctrl_break());
 constexpr KeyAction kShot = KeyAction::screenshot();
 
 struct Row {
-  PcKey key;
+  PcKey key = PcKey::A;
   KeyAction plain, shift, ctrl, alt;
 };
 

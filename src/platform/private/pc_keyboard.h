@@ -12,6 +12,7 @@
 
 namespace talvorin::platform {
 
+// clang-format off
 enum class PcKey : std::uint8_t {
   // The typing keys.
   A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
@@ -28,6 +29,7 @@ enum class PcKey : std::uint8_t {
   // Keypad keys that differ from the others.
   KeypadCenter, KeypadSlash, KeypadStar, KeypadMinus, KeypadPlus, KeypadEnter,
 };
+// clang-format on
 constexpr int kPcKeyCount = static_cast<int>(PcKey::KeypadEnter) + 1;
 
 struct PcModifiers {

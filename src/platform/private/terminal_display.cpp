@@ -33,10 +33,19 @@ std::string small_terminal_notice(TerminalSize size) {
 }
 
 TerminalDisplay::TerminalDisplay(const TextScreen& screen, int output_fd)
-    : screen_(screen), output_fd_(output_fd), output_is_terminal_(::isatty(output_fd) == 1) {
+    : screen_(screen),
+      output_fd_(output_fd),
+      output_is_terminal_(::isatty(output_fd) == 1),
+      write_([output_fd](std::string_view bytes) {
+        write_fully(output_fd, bytes.data(), bytes.size());
+      }) {
   if (output_is_terminal_) enter_own_screen(output_fd_, kEnterOwnScreen, kLeaveOwnScreen);
   measure();
 }
+
+TerminalDisplay::TerminalDisplay(const TextScreen& screen, TerminalSize size,
+                                 std::function<void(std::string_view)> write)
+    : screen_(screen), write_(std::move(write)), size_(size) {}
 
 TerminalDisplay::~TerminalDisplay() { restore(); }
 
@@ -62,6 +71,7 @@ void TerminalDisplay::show_now() {
 void TerminalDisplay::ring() { write_out("\a"); }
 
 void TerminalDisplay::handle_events() {
+  if (!output_is_terminal_) return;
   const TerminalNotices notices = take_terminal_notices();
   if (notices.resized) measure();
   if (notices.resized || notices.continued) {
@@ -72,7 +82,8 @@ void TerminalDisplay::handle_events() {
 }
 
 bool TerminalDisplay::wait(int fd, int timeout_ms) {
-  return wait_readable(fd, terminal_notice_fd(), timeout_ms).first_ready;
+  const int notices = output_is_terminal_ ? terminal_notice_fd() : -1;
+  return wait_readable(fd, notices, timeout_ms).first_ready;
 }
 
 void TerminalDisplay::present() {
@@ -101,16 +112,15 @@ void TerminalDisplay::present() {
   write_out(frame_);
 }
 
-void TerminalDisplay::write_out(const std::string& bytes) {
+void TerminalDisplay::write_out(std::string_view bytes) {
   if (bytes.empty()) return;
-  write_fully(output_fd_, bytes.data(), bytes.size());
-  bytes_written_ += bytes.size();
+  write_(bytes);
 }
 
 void TerminalDisplay::restore() {
   if (restored_) return;
   restored_ = true;
-  restore_terminal();
+  if (output_is_terminal_) restore_terminal();
 }
 
 }  // namespace talvorin::platform

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "dialogue/text_screen.h"
 #include "platform/private/display.h"
@@ -27,6 +29,10 @@ class TerminalDisplay final : public Display {
   // Switches `output_fd` to the own screen (see terminal_mode.h). When it is
   // not a terminal the display draws into it as into one of 80 × 25.
   TerminalDisplay(const TextScreen& screen, int output_fd);
+  // Draws through `write` as into a terminal of `size` that never resizes,
+  // touching no terminal (for measurements and tests).
+  TerminalDisplay(const TextScreen& screen, TerminalSize size,
+                  std::function<void(std::string_view)> write);
   ~TerminalDisplay() override;
   TerminalDisplay(const TerminalDisplay&) = delete;
   TerminalDisplay& operator=(const TerminalDisplay&) = delete;
@@ -38,17 +44,15 @@ class TerminalDisplay final : public Display {
   bool wait(int fd, int timeout_ms) override;
   void restore() override;
 
-  // The bytes written so far (for measurements).
-  std::uint64_t bytes_written() const { return bytes_written_; }
-
  private:
   void present();
   void measure();
-  void write_out(const std::string& bytes);
+  void write_out(std::string_view bytes);
 
   const TextScreen& screen_;
   int output_fd_ = -1;
   bool output_is_terminal_ = false;
+  std::function<void(std::string_view)> write_;
   TerminalSize size_;
   bool notice_shown_ = false;
   bool clear_first_ = true;
@@ -57,7 +61,6 @@ class TerminalDisplay final : public Display {
   FrameClock clock_;
   TerminalFrameWriter writer_;
   std::string frame_;
-  std::uint64_t bytes_written_ = 0;
 };
 
 }  // namespace talvorin::platform

@@ -129,7 +129,8 @@ void TerminalFrameWriter::write_frame(const TextScreen& screen, std::string& out
       // After the last column, and after a character some terminals draw two
       // cells wide (box drawing and Greek are "ambiguous" in East Asian
       // locales; braille never is), the next cell is addressed anew.
-      const bool narrow_for_sure = cell.glyph < 0x80 || (cell.glyph >= kBraille && cell.glyph <= 0x28FF);
+      const bool narrow_for_sure =
+          cell.glyph < 0x80 || (cell.glyph >= kBraille && cell.glyph <= 0x28FF);
       if (column < kColumns && narrow_for_sure) {
         cursor_row = row;
         cursor_column = column + 1;

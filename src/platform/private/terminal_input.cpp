@@ -37,17 +37,27 @@ PcModifiers modifiers_of(int parameter) {
 std::optional<PcKeyPress> press_of_byte(unsigned char byte) {
   constexpr PcModifiers kCtrl = {.ctrl = true};
   switch (byte) {
-    case 0x00: return PcKeyPress{PcKey::Digit2, kCtrl};  // Ctrl+@, Ctrl+Space
+    case 0x00:
+      return PcKeyPress{PcKey::Digit2, kCtrl};  // Ctrl+@, Ctrl+Space
     case 0x08:
-    case 0x7F: return PcKeyPress{PcKey::Backspace, {}};  // terminals differ in which they send
-    case 0x09: return PcKeyPress{PcKey::Tab, {}};
-    case 0x0D: return PcKeyPress{PcKey::Enter, {}};
-    case 0x1B: return PcKeyPress{PcKey::Esc, {}};
-    case 0x1C: return PcKeyPress{PcKey::Backslash, kCtrl};
-    case 0x1D: return PcKeyPress{PcKey::RightBracket, kCtrl};
-    case 0x1E: return PcKeyPress{PcKey::Digit6, kCtrl};
-    case 0x1F: return PcKeyPress{PcKey::Minus, kCtrl};
-    default: break;
+    case 0x7F:
+      return PcKeyPress{PcKey::Backspace, {}};  // terminals differ in which they send
+    case 0x09:
+      return PcKeyPress{PcKey::Tab, {}};
+    case 0x0D:
+      return PcKeyPress{PcKey::Enter, {}};
+    case 0x1B:
+      return PcKeyPress{PcKey::Esc, {}};
+    case 0x1C:
+      return PcKeyPress{PcKey::Backslash, kCtrl};
+    case 0x1D:
+      return PcKeyPress{PcKey::RightBracket, kCtrl};
+    case 0x1E:
+      return PcKeyPress{PcKey::Digit6, kCtrl};
+    case 0x1F:
+      return PcKeyPress{PcKey::Minus, kCtrl};
+    default:
+      break;
   }
   if (byte >= 0x01 && byte <= 0x1A) {
     return PcKeyPress{static_cast<PcKey>(static_cast<int>(PcKey::A) + byte - 1), kCtrl};
@@ -59,56 +69,96 @@ std::optional<PcKeyPress> press_of_byte(unsigned char byte) {
 // The key of `CSI number ~`.
 std::optional<PcKey> tilde_key(int number) {
   switch (number) {
-    case 1: case 7: return PcKey::Home;  // 1 in screen and the Linux console, 7 in rxvt
-    case 2: return PcKey::Ins;
-    case 3: return PcKey::Del;
-    case 4: case 8: return PcKey::End;
-    case 5: return PcKey::PgUp;
-    case 6: return PcKey::PgDn;
-    case 11: return PcKey::F1;
-    case 12: return PcKey::F2;
-    case 13: return PcKey::F3;
-    case 14: return PcKey::F4;
-    case 15: return PcKey::F5;
-    case 17: return PcKey::F6;
-    case 18: return PcKey::F7;
-    case 19: return PcKey::F8;
-    case 20: return PcKey::F9;
-    case 21: return PcKey::F10;
-    case 23: return PcKey::F11;
-    case 24: return PcKey::F12;
-    default: return std::nullopt;
+    case 1:
+    case 7:
+      return PcKey::Home;  // 1 in screen and the Linux console, 7 in rxvt
+    case 2:
+      return PcKey::Ins;
+    case 3:
+      return PcKey::Del;
+    case 4:
+    case 8:
+      return PcKey::End;
+    case 5:
+      return PcKey::PgUp;
+    case 6:
+      return PcKey::PgDn;
+    case 11:
+      return PcKey::F1;
+    case 12:
+      return PcKey::F2;
+    case 13:
+      return PcKey::F3;
+    case 14:
+      return PcKey::F4;
+    case 15:
+      return PcKey::F5;
+    case 17:
+      return PcKey::F6;
+    case 18:
+      return PcKey::F7;
+    case 19:
+      return PcKey::F8;
+    case 20:
+      return PcKey::F9;
+    case 21:
+      return PcKey::F10;
+    case 23:
+      return PcKey::F11;
+    case 24:
+      return PcKey::F12;
+    default:
+      return std::nullopt;
   }
 }
 
 // The key of a final letter shared by CSI and SS3 (`ESC O A`, `ESC [ 1;5A`).
 std::optional<PcKey> letter_key(char final) {
   switch (final) {
-    case 'A': return PcKey::Up;
-    case 'B': return PcKey::Down;
-    case 'C': return PcKey::Right;
-    case 'D': return PcKey::Left;
-    case 'H': return PcKey::Home;
-    case 'F': return PcKey::End;
-    case 'E': return PcKey::KeypadCenter;
-    case 'P': return PcKey::F1;
-    case 'Q': return PcKey::F2;
-    case 'R': return PcKey::F3;
-    case 'S': return PcKey::F4;
-    default: return std::nullopt;
+    case 'A':
+      return PcKey::Up;
+    case 'B':
+      return PcKey::Down;
+    case 'C':
+      return PcKey::Right;
+    case 'D':
+      return PcKey::Left;
+    case 'H':
+      return PcKey::Home;
+    case 'F':
+      return PcKey::End;
+    case 'E':
+      return PcKey::KeypadCenter;
+    case 'P':
+      return PcKey::F1;
+    case 'Q':
+      return PcKey::F2;
+    case 'R':
+      return PcKey::F3;
+    case 'S':
+      return PcKey::F4;
+    default:
+      return std::nullopt;
   }
 }
 
 // The keypad in application mode: `ESC O` and a letter from j to y.
 std::optional<PcKey> keypad_key(char final) {
   switch (final) {
-    case 'M': return PcKey::KeypadEnter;
-    case 'j': return PcKey::KeypadStar;
-    case 'k': return PcKey::KeypadPlus;
-    case 'm': return PcKey::KeypadMinus;
-    case 'n': return PcKey::Period;
-    case 'o': return PcKey::KeypadSlash;
-    default: break;
+    case 'M':
+      return PcKey::KeypadEnter;
+    case 'j':
+      return PcKey::KeypadStar;
+    case 'k':
+      return PcKey::KeypadPlus;
+    case 'm':
+      return PcKey::KeypadMinus;
+    case 'n':
+      return PcKey::Period;
+    case 'o':
+      return PcKey::KeypadSlash;
+    default:
+      break;
   }
   if (final >= 'p' && final <= 'y') {
     return static_cast<PcKey>(static_cast<int>(PcKey::Digit0) + (final - 'p'));

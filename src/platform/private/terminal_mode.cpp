@@ -15,7 +15,7 @@ namespace talvorin::platform {
 
 namespace {
 
-constexpr std::array kEndingSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE,
+constexpr std::array kEndingSignals = {SIGTERM, SIGHUP,  SIGINT, SIGQUIT, SIGPIPE,
                                        SIGABRT, SIGSEGV, SIGBUS, SIGFPE,  SIGILL};
 constexpr std::array kNoticeSignals = {SIGTSTP, SIGCONT, SIGWINCH};
 constexpr int kSignalSlots = 65;
@@ -59,7 +59,8 @@ void write_all(int fd, const char* bytes, std::size_t length) {
 
 // Async-signal-safe: write and tcsetattr only.
 void give_back_terminal() {
-  if (g_terminal.own_screen) write_all(g_terminal.output_fd, g_terminal.leave.data(), g_terminal.leave_length);
+  if (g_terminal.own_screen)
+    write_all(g_terminal.output_fd, g_terminal.leave.data(), g_terminal.leave_length);
   if (g_terminal.raw) ::tcsetattr(g_terminal.input_fd, TCSANOW, &g_terminal.saved);
 }
 

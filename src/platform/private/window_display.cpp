@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "platform/private/fd_wait.h"
 #include "platform/private/frame_clock.h"
@@ -31,6 +32,15 @@ bool named(const char* variable) {
   return value != nullptr && *value != '\0';
 }
 
+// SDL falls back on drivers that show nothing (an invisible window in
+// memory); those count as a window only when asked for by name.
+bool shows_a_window() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr) return false;
+  const std::string_view name = driver;
+  return named("SDL_VIDEODRIVER") || (name != "offscreen" && name != "dummy" && name != "evdev");
+}
+
 void set_hints() {
   // The program handles its signals itself, and presents when it wants to.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -46,7 +56,8 @@ std::vector<std::int16_t> bell_samples() {
   for (int i = 0; i < kCount; ++i) {
     const bool high = (i * 2 * kBellTone_hz / kBellRate_hz) % 2 == 0;
     const int ramp = std::min({i, kCount - 1 - i, kRamp});
-    samples[static_cast<std::size_t>(i)] = static_cast<std::int16_t>((high ? 6000 : -6000) * ramp / kRamp);
+    samples[static_cast<std::size_t>(i)] =
+        static_cast<std::int16_t>((high ? 6000 : -6000) * ramp / kRamp);
   }
   return samples;
 }
@@ -93,6 +104,10 @@ struct WindowDisplay::Sdl {
   void open() {
     set_hints();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) fail("cannot open a window");
+    if (!shows_a_window()) {
+      SDL_SetError("no graphical display (DISPLAY and WAYLAND_DISPLAY are not set)");
+      fail("cannot open a window");
+    }
     SDL_Rect usable = {0, 0, 1024, 768};
     SDL_GetDisplayUsableBounds(0, &usable);
     const PixelSize size = initial_window_size({usable.w, usable.h});
@@ -100,7 +115,8 @@ struct WindowDisplay::Sdl {
                               size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window == nullptr) fail("cannot open a window");
     SDL_SetWindowMinimumSize(window, 320, 240);
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    renderer =
+        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, 0);
     if (renderer == nullptr) fail("cannot draw in the window");
     SDL_RendererInfo info = {};
@@ -225,7 +241,9 @@ struct WindowDisplay::Sdl {
 
   void handle(const SDL_Event& event) {
     switch (event.type) {
-      case SDL_QUIT: close_window(); break;
+      case SDL_QUIT:
+        close_window();
+        break;
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
           close_window();
@@ -240,9 +258,14 @@ struct WindowDisplay::Sdl {
         frame_valid = false;
         present_pending = true;
         break;
-      case SDL_KEYDOWN: key_down(event.key); break;
-      case SDL_TEXTINPUT: translator.text_input(event.text.text, actions); break;
-      default: break;
+      case SDL_KEYDOWN:
+        key_down(event.key);
+        break;
+      case SDL_TEXTINPUT:
+        translator.text_input(event.text.text, actions);
+        break;
+      default:
+        break;
     }
   }
 
@@ -279,7 +302,8 @@ struct WindowDisplay::Sdl {
     static const std::vector<std::int16_t> kSamples = bell_samples();
     // A bell rung while one sounds starts it again rather than queueing up.
     SDL_ClearQueuedAudio(audio);
-    SDL_QueueAudio(audio, kSamples.data(), static_cast<Uint32>(kSamples.size() * sizeof(std::int16_t)));
+    SDL_QueueAudio(audio, kSamples.data(),
+                   static_cast<Uint32>(kSamples.size() * sizeof(std::int16_t)));
     SDL_PauseAudioDevice(audio, 0);
   }
 
@@ -307,7 +331,8 @@ struct WindowDisplay::Sdl {
       }
       if (wait_readable(fd, -1, slice_ms).first_ready) return true;
       SDL_PumpEvents();
-      if (SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return false;
+      if (SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+        return false;
     }
   }
 };
@@ -315,7 +340,7 @@ struct WindowDisplay::Sdl {
 bool WindowDisplay::can_open() {
   if (!named("DISPLAY") && !named("WAYLAND_DISPLAY") && !named("SDL_VIDEODRIVER")) return false;
   set_hints();
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !shows_a_window()) {
     SDL_Quit();
     return false;
   }

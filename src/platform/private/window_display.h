@@ -46,7 +46,6 @@ class WindowDisplay final : public Display {
   bool wait(int fd, int timeout_ms) override;
   bool closed() const override;
   void take_keys(std::vector<KeyAction>& keys) override;
-  bool has_keyboard() const override { return true; }
   void restore() override;
 
  private:

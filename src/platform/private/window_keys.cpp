@@ -19,9 +19,7 @@ int offset(UsbKey key, UsbKey first) { return static_cast<int>(key) - static_cas
 PcKey pc_key_plus(PcKey first, int steps) {
   return static_cast<PcKey>(static_cast<int>(first) + steps);
 }
-bool within(UsbKey key, UsbKey first, UsbKey last) {
-  return key >= first && key <= last;
-}
+bool within(UsbKey key, UsbKey first, UsbKey last) { return key >= first && key <= last; }
 
 // The keypad's digits and point: with Num Lock on (and no Shift) they type
 // their characters; otherwise they are the cursor keys printed on them.
@@ -36,13 +34,15 @@ Physical keypad_key(UsbKey key, bool digits) {
 }
 
 Physical physical(UsbKey key, WindowModifiers modifiers) {
-  if (within(key, UsbKey::A, UsbKey::Z)) return {pc_key_plus(PcKey::A, offset(key, UsbKey::A)), true};
+  if (within(key, UsbKey::A, UsbKey::Z))
+    return {pc_key_plus(PcKey::A, offset(key, UsbKey::A)), true};
   if (within(key, UsbKey::Digit1, UsbKey::Digit0)) {
     return {key == UsbKey::Digit0 ? PcKey::Digit0
                                   : pc_key_plus(PcKey::Digit1, offset(key, UsbKey::Digit1)),
             true};
   }
-  if (within(key, UsbKey::F1, UsbKey::F12)) return {pc_key_plus(PcKey::F1, offset(key, UsbKey::F1)), false};
+  if (within(key, UsbKey::F1, UsbKey::F12))
+    return {pc_key_plus(PcKey::F1, offset(key, UsbKey::F1)), false};
   if (within(key, UsbKey::Keypad1, UsbKey::KeypadPeriod)) {
     // With Ctrl they are always the cursor keys (Ctrl+Home …); with Alt
     // they give nothing (on a PC they would enter a character code).
@@ -50,41 +50,75 @@ Physical physical(UsbKey key, WindowModifiers modifiers) {
     return keypad_key(key, modifiers.num_lock && !modifiers.shift && !modifiers.ctrl);
   }
   switch (key) {
-    case UsbKey::Enter: return {PcKey::Enter, false};
-    case UsbKey::Esc: return {PcKey::Esc, false};
-    case UsbKey::Backspace: return {PcKey::Backspace, false};
-    case UsbKey::Tab: return {PcKey::Tab, false};
-    case UsbKey::Space: return {PcKey::Space, true};
-    case UsbKey::Minus: return {PcKey::Minus, true};
-    case UsbKey::Equals: return {PcKey::Equals, true};
-    case UsbKey::LeftBracket: return {PcKey::LeftBracket, true};
-    case UsbKey::RightBracket: return {PcKey::RightBracket, true};
+    case UsbKey::Enter:
+      return {PcKey::Enter, false};
+    case UsbKey::Esc:
+      return {PcKey::Esc, false};
+    case UsbKey::Backspace:
+      return {PcKey::Backspace, false};
+    case UsbKey::Tab:
+      return {PcKey::Tab, false};
+    case UsbKey::Space:
+      return {PcKey::Space, true};
+    case UsbKey::Minus:
+      return {PcKey::Minus, true};
+    case UsbKey::Equals:
+      return {PcKey::Equals, true};
+    case UsbKey::LeftBracket:
+      return {PcKey::LeftBracket, true};
+    case UsbKey::RightBracket:
+      return {PcKey::RightBracket, true};
     case UsbKey::Backslash:
-    case UsbKey::NonUsHash: return {PcKey::Backslash, true};  // the same key on a PC
-    case UsbKey::Semicolon: return {PcKey::Semicolon, true};
-    case UsbKey::Apostrophe: return {PcKey::Apostrophe, true};
-    case UsbKey::Grave: return {PcKey::Grave, true};
-    case UsbKey::Comma: return {PcKey::Comma, true};
-    case UsbKey::Period: return {PcKey::Period, true};
-    case UsbKey::Slash: return {PcKey::Slash, true};
-    case UsbKey::PrintScreen: return {PcKey::PrtSc, false};
-    case UsbKey::Pause: return {PcKey::Pause, false};
-    case UsbKey::Cancel: return {PcKey::Break, false};
-    case UsbKey::Insert: return {PcKey::Ins, false};
-    case UsbKey::Home: return {PcKey::Home, false};
-    case UsbKey::PageUp: return {PcKey::PgUp, false};
-    case UsbKey::Delete: return {PcKey::Del, false};
-    case UsbKey::End: return {PcKey::End, false};
-    case UsbKey::PageDown: return {PcKey::PgDn, false};
-    case UsbKey::Right: return {PcKey::Right, false};
-    case UsbKey::Left: return {PcKey::Left, false};
-    case UsbKey::Down: return {PcKey::Down, false};
-    case UsbKey::Up: return {PcKey::Up, false};
-    case UsbKey::KeypadDivide: return {PcKey::KeypadSlash, true};
-    case UsbKey::KeypadMultiply: return {PcKey::KeypadStar, true};
-    case UsbKey::KeypadMinus: return {PcKey::KeypadMinus, true};
-    case UsbKey::KeypadPlus: return {PcKey::KeypadPlus, true};
-    case UsbKey::KeypadEnter: return {PcKey::KeypadEnter, false};
+    case UsbKey::NonUsHash:
+      return {PcKey::Backslash, true};  // the same key on a PC
+    case UsbKey::Semicolon:
+      return {PcKey::Semicolon, true};
+    case UsbKey::Apostrophe:
+      return {PcKey::Apostrophe, true};
+    case UsbKey::Grave:
+      return {PcKey::Grave, true};
+    case UsbKey::Comma:
+      return {PcKey::Comma, true};
+    case UsbKey::Period:
+      return {PcKey::Period, true};
+    case UsbKey::Slash:
+      return {PcKey::Slash, true};
+    case UsbKey::PrintScreen:
+      return {PcKey::PrtSc, false};
+    case UsbKey::Pause:
+      return {PcKey::Pause, false};
+    case UsbKey::Cancel:
+      return {PcKey::Break, false};
+    case UsbKey::Insert:
+      return {PcKey::Ins, false};
+    case UsbKey::Home:
+      return {PcKey::Home, false};
+    case UsbKey::PageUp:
+      return {PcKey::PgUp, false};
+    case UsbKey::Delete:
+      return {PcKey::Del, false};
+    case UsbKey::End:
+      return {PcKey::End, false};
+    case UsbKey::PageDown:
+      return {PcKey::PgDn, false};
+    case UsbKey::Right:
+      return {PcKey::Right, false};
+    case UsbKey::Left:
+      return {PcKey::Left, false};
+    case UsbKey::Down:
+      return {PcKey::Down, false};
+    case UsbKey::Up:
+      return {PcKey::Up, false};
+    case UsbKey::KeypadDivide:
+      return {PcKey::KeypadSlash, true};
+    case UsbKey::KeypadMultiply:
+      return {PcKey::KeypadStar, true};
+    case UsbKey::KeypadMinus:
+      return {PcKey::KeypadMinus, true};
+    case UsbKey::KeypadPlus:
+      return {PcKey::KeypadPlus, true};
+    case UsbKey::KeypadEnter:
+      return {PcKey::KeypadEnter, false};
     // Shift, Ctrl, Alt, the lock keys and the system keys give no key.
     case UsbKey::CapsLock:
     case UsbKey::ScrollLock:
@@ -96,8 +130,10 @@ Physical physical(UsbKey key, WindowModifiers modifiers) {
     case UsbKey::RightCtrl:
     case UsbKey::RightShift:
     case UsbKey::RightAlt:
-    case UsbKey::RightGui: return {std::nullopt, false};
-    default: break;
+    case UsbKey::RightGui:
+      return {std::nullopt, false};
+    default:
+      break;
   }
   // A key the PC has not (the <> key of European keyboards, keys of other
   // layouts, keys the window system made up): its text, if it has one.
@@ -154,9 +190,13 @@ void WindowKeyTranslator::text_input(std::string_view text, std::vector<KeyActio
   // Any further text (an input method's) is the user's text.
   awaiting_ = Awaiting::Text;
   switch (awaiting) {
-    case Awaiting::Nothing: return;
-    case Awaiting::Text: append_text_keys(text, actions); return;
-    case Awaiting::RightAltDecides: break;
+    case Awaiting::Nothing:
+      return;
+    case Awaiting::Text:
+      append_text_keys(text, actions);
+      return;
+    case Awaiting::RightAltDecides:
+      break;
   }
   const Utf8Decoded decoded = text.empty() ? Utf8Decoded{} : decode_utf8(text);
   const bool plain_text = decoded.status == Utf8Decoded::Status::Ok &&

@@ -23,6 +23,7 @@ namespace talvorin::platform {
 
 // A physical key by its USB HID usage code (SDL's scancodes are the same
 // numbers).
+// clang-format off
 enum class UsbKey : std::uint16_t {
   Unknown = 0,
   A = 4, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
@@ -79,6 +80,7 @@ enum class UsbKey : std::uint16_t {
   RightAlt = 230,
   RightGui = 231,
 };
+// clang-format on
 
 struct WindowModifiers {
   bool shift = false;
@@ -104,9 +106,9 @@ class WindowKeyTranslator {
 
  private:
   enum class Awaiting : unsigned char {
-    Text,            // the key's text is the key (a plain typing key)
-    Nothing,         // the key was taken from the table: its text is dropped
-    RightAltDecides, // a typing key with Right Alt: its text decides
+    Text,             // the key's text is the key (a plain typing key)
+    Nothing,          // the key was taken from the table: its text is dropped
+    RightAltDecides,  // a typing key with Right Alt: its text decides
   };
   void take_waiting_key(std::vector<KeyAction>& actions);
 
