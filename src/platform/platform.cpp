@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -221,6 +222,10 @@ StartUp start_up(int argc, const char* const* argv) {
       case CommandLine::Request::Run:
         break;
     }
+    // A results file or a standard output whose reader has gone makes the
+    // write fail ("Device I/O error" for the file) instead of killing the
+    // program before its closing steps.
+    std::signal(SIGPIPE, SIG_IGN);
     return {line.options, 0};
   } catch (const StartupError& error) {
     return {std::nullopt, report_startup_error(error)};

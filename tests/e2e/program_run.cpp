@@ -52,6 +52,12 @@ ProgramRun run_talvorin(const ProgramRequest& request) {
   close(input[0]);
   close(output[1]);
   close(error[1]);
+  int open_outputs = 2;
+  if (request.nobody_reads_standard_output) {
+    close(output[0]);
+    output[0] = -1;
+    --open_outputs;
+  }
 
   // Feed standard input while reading both outputs, so no pipe fills up.
   std::string pending = request.standard_input.value_or("");
@@ -65,7 +71,6 @@ ProgramRun run_talvorin(const ProgramRequest& request) {
 
   ProgramRun run;
   const auto deadline = std::chrono::steady_clock::now() + request.time_bound;
-  int open_outputs = 2;
   while (open_outputs > 0) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());

@@ -24,6 +24,7 @@ struct ProgramRequest {
   std::optional<std::string> standard_input;    // none: /dev/null
   std::filesystem::path working_folder = ".";
   std::chrono::milliseconds time_bound{20000};
+  bool nobody_reads_standard_output = false;    // its pipe is closed at once
 };
 
 ProgramRun run_talvorin(const ProgramRequest& request);

@@ -180,6 +180,20 @@ TEST(Session, RedirectedStandardInputIsTheKeyboard) {
             "\r\nInput past end of file in module TALVORIN at address 0001:000A\r\n");
 }
 
+TEST(Session, AReportNobodyReadsDoesNotKillTheProgram) {
+  TemporaryFolder folder;
+  {
+    std::ofstream keys(folder.file("keys.txt"), std::ios::binary);
+    keys << "\n1\n1\n0\n0.5\n20\n";
+  }
+  ProgramRequest request;
+  request.arguments = {"--display=none", "--keys=" + folder.file("keys.txt")};
+  request.nobody_reads_standard_output = true;
+  const ProgramRun run = run_talvorin(request);
+  EXPECT_EQ(run.killed_by_signal, 0);
+  EXPECT_EQ(run.exit_status, 0);
+}
+
 TEST(Session, TheEndOfTheKeysAtTheKeyWaitIsANormalEnd) {
   TemporaryFolder folder;
   const ProgramRun run = run_script(folder, std::string(kHydrogen) + "\n\n");
