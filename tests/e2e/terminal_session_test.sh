@@ -4,7 +4,7 @@
 # file, the exit status and the terminal's settings are checked.
 #
 #   terminal_session_test.sh TALVORIN EXPECTED_RESULTS SCENARIO
-#   SCENARIO: default-run | error-report
+#   SCENARIO: default-run | error-report | break
 set -euo pipefail
 talvorin="$1"
 expected="$2"
@@ -94,6 +94,19 @@ case "$scenario" in
     grep -B1 "^Hit any key" <<<"$text" | head -1 | grep -q '^$' || fail "no empty row before the key prompt"
     [[ ! -s "$work/status" ]] || fail "ended before the key"
     tmux_ send-keys -t t q
+    wait_for_end
+    [[ "$(cat "$work/status")" == 0 ]] || fail "exit status $(cat "$work/status")"
+    ;;
+  break)
+    # Ctrl+C while typing the energy: "*Break*" right after the typed
+    # characters, the key prompt on the next row, one key ends.
+    tmux_ send-keys -t t -l -- "-0.5"
+    tmux_ send-keys -t t C-c
+    wait_for_pane "^energia=-0.5\*Break\*$"
+    wait_for_pane "^Hit any key to return to system"
+    text="$(pane)"
+    grep -A1 "Break" <<<"$text" | tail -1 | grep -q "^Hit any key" || fail "the key prompt is not on the next row"
+    tmux_ send-keys -t t Enter
     wait_for_end
     [[ "$(cat "$work/status")" == 0 ]] || fail "exit status $(cat "$work/status")"
     ;;
