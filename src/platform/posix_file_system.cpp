@@ -61,8 +61,8 @@ std::unique_ptr<OutputFile> PosixFileSystem::open_for_writing(const std::string&
   // as usual.
   int descriptor = -1;
   do {
-    descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
-                        0666);
+    descriptor = ::open(name.c_str(),
+                        O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
   } while (descriptor < 0 && errno == EINTR);
   if (descriptor < 0) raise_results_error(error_for_failed_open(errno));
   auto file = std::make_unique<PosixOutputFile>(descriptor);
@@ -96,7 +96,7 @@ ErrorNumber error_for_failed_open(int error_code) {
       return ErrorNumber::TooManyFiles;
     case ENAMETOOLONG:
       return ErrorNumber::BadFileName;
-    case ENXIO:   // a device that is not there, or a pipe with no reader
+    case ENXIO:  // a device that is not there, or a pipe with no reader
     case ENODEV:
       return ErrorNumber::DeviceUnavailable;
     case EIO:

@@ -1,94 +1,132 @@
+// The number forms: every digit comes from the exact decimal expansion of
+// the Real (private/exact_decimal), rounded there; this file lays the digits
+// out as the free form or as a picture's fields, building each text in
+// place (private/number_text) before it becomes a std::string or goes to a
+// sink.
 #include "results/number_forms.h"
 
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "results/private/exact_decimal.h"
+#include "results/private/number_text.h"
 
 namespace talvorin {
 
+namespace number_digits {
+
 namespace {
 
-using number_digits::ExactDecimal;
-using number_digits::RoundedDecimal;
+// The decimal digits of an integer, written into a small buffer.
+class DigitText {
+ public:
+  // The `count` (1 … 20) digits of `value`, with leading zeros when it has
+  // fewer.
+  DigitText(std::uint64_t value, int count) : count_(static_cast<std::size_t>(count)) {
+    for (std::size_t i = count_; i-- > 0;) {
+      digits_[i] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    }
+  }
+  std::string_view view() const { return {digits_.data(), count_}; }
 
-constexpr int kFreeFormDigits = 7;
+ private:
+  std::array<char, 20> digits_ = {};
+  std::size_t count_ = 0;
+};
+
+}  // namespace
+
+void NumberText::add_digits(std::uint64_t value, int count) { add(DigitText(value, count).view()); }
+
+void NumberText::add_exponent(int exponent) {
+  add('E');
+  add(exponent < 0 ? '-' : '+');
+  const auto magnitude = static_cast<std::uint64_t>(exponent < 0 ? -exponent : exponent);
+  add_digits(magnitude, magnitude >= 100 ? 3 : 2);
+}
+
+void NumberText::spill(char c) {
+  if (size_ == kInlineCapacity) spilled_.assign(inline_.data(), kInlineCapacity);
+  spilled_ += c;
+  ++size_;
+}
+
+namespace {
 
 bool is_negative(Real x) { return x.value() < 0.0f; }  // negative zero is not
 
+int digit_count(std::uint64_t value) {
+  int count = 1;
+  while (value >= 10) {
+    value /= 10;
+    ++count;
+  }
+  return count;
+}
+
 // Infinities and NaN never reach the number forms (arithmetic ends the run
 // before one is stored); they get a plain marker rather than digits.
-std::string non_finite_text(Real x) {
+std::string_view non_finite_text(Real x) {
   if (std::isnan(x.value())) return "NAN";
   return is_negative(x) ? "-INF" : "INF";
 }
 
-// Appends the `count` digits of `digits` (which has exactly that many).
-void append_digits(std::string& text, std::uint32_t digits, int count) {
-  char buffer[10] = {};
-  for (int i = count - 1; i >= 0; --i) {
-    buffer[i] = static_cast<char>('0' + digits % 10);
-    digits /= 10;
-  }
-  text.append(buffer, static_cast<std::size_t>(count));
-}
-
-// "E", the exponent's sign ("+" for 0 and above) and its absolute value as
-// two digits (more only if it ever needed them).
-void append_exponent(std::string& text, int exponent) {
-  text += 'E';
-  text += exponent < 0 ? '-' : '+';
-  const auto magnitude = static_cast<std::uint32_t>(exponent < 0 ? -exponent : exponent);
-  append_digits(text, magnitude, magnitude >= 100 ? 3 : 2);
-}
-
-// A numeric field of a picture: its digit positions before and after the
-// decimal point, and whether it ends in "^^^^".
-struct NumericField {
-  int positions_before_point = 0;
-  int positions_after_point = 0;
-  bool exponent = false;
-};
-
-constexpr NumericField kFieldA = {4, 0, false};
-constexpr NumericField kFieldB = {3, 2, true};
+constexpr PictureField kFieldA = {4, 0, false};
+constexpr PictureField kFieldB = {3, 2, true};
 
 // A field without exponent: |x| rounded at the field's last place; blanks,
 // the sign and the digits right-aligned in the positions, or, when they do
 // not fit, "%" and the whole number.
-void append_fixed_field(std::string& text, const NumericField& field, Real x) {
+void append_fixed_field(NumberText& text, const PictureField& field, Real x) {
   const int places = field.positions_after_point;
-  std::string digits = number_digits::round_at_places(ExactDecimal(x), places);
-  std::string body;
-  if (places == 0) {
-    body = std::move(digits);
+  // The digits of |x|·10^places rounded, "0" for zero.
+  std::optional<DigitText> whole_digits;
+  std::string exact_digits;
+  std::string_view digits;
+  const std::optional<std::uint64_t> whole = places == 0 ? rounded_whole_number(x) : std::nullopt;
+  if (whole) {
+    digits = whole_digits.emplace(*whole, digit_count(*whole)).view();
   } else {
-    const auto after = static_cast<std::size_t>(places);
-    if (digits.size() <= after) digits.insert(0, after + 1 - digits.size(), '0');
-    body = digits.substr(0, digits.size() - after) + '.' + digits.substr(digits.size() - after);
-    // A field with no position before its point writes no zero there.
-    if (field.positions_before_point == 0 && body.size() == after + 2 && body[0] == '0') {
-      body.erase(0, 1);
-    }
+    exact_digits = round_at_places(ExactDecimal(x), places);
+    digits = exact_digits;
   }
+  const int count = static_cast<int>(digits.size());
+  // Below 1 the whole part is a single 0, written only where the field has
+  // a position for it.
+  const bool below_one = count <= places;
+  int whole_length = below_one ? 0 : count - places;
+  if (below_one && field.positions_before_point > 0) whole_length = 1;
+
   const bool negative = is_negative(x);
-  const int needed = static_cast<int>(body.size()) + (negative ? 1 : 0);
-  const int positions = field.positions_before_point + (places > 0 ? places + 1 : 0);
+  const int point_and_places = places > 0 ? places + 1 : 0;
+  const int needed = whole_length + point_and_places + (negative ? 1 : 0);
+  const int positions = field.positions_before_point + point_and_places;
   if (needed <= positions) {
-    text.append(static_cast<std::size_t>(positions - needed), ' ');
+    text.add_repeated(' ', positions - needed);
   } else {
-    text += '%';
+    text.add('%');
   }
-  if (negative) text += '-';
-  text += body;
+  if (negative) text.add('-');
+  if (below_one) {
+    if (whole_length > 0) text.add('0');
+  } else {
+    text.add(digits.substr(0, static_cast<std::size_t>(whole_length)));
+  }
+  if (places > 0) {
+    text.add('.');
+    if (below_one) text.add_repeated('0', places - count);
+    text.add(digits.substr(below_one ? 0 : static_cast<std::size_t>(whole_length)));
+  }
 }
 
 // A field with exponent: the first position before the point holds the
 // sign; the other positions show |x| rounded to as many significant digits,
 // with the exponent chosen so that the first of them is not 0. A field
 // without a place for a digit still shows one.
-void append_exponent_field(std::string& text, const NumericField& field, Real x) {
+void append_exponent_field(NumberText& text, const PictureField& field, Real x) {
   const bool has_sign_position = field.positions_before_point > 0;
   int digits_before_point = field.positions_before_point - (has_sign_position ? 1 : 0);
   const int digits_after_point = field.positions_after_point;
@@ -96,170 +134,156 @@ void append_exponent_field(std::string& text, const NumericField& field, Real x)
   const int significant = digits_before_point + digits_after_point;
 
   if (has_sign_position) {
-    text += is_negative(x) ? '-' : ' ';
+    text.add(is_negative(x) ? '-' : ' ');
   } else if (is_negative(x)) {
-    text += '-';
+    text.add('-');
   }
   const ExactDecimal exact(x);
   if (exact.is_zero()) {
+    // A single 0 before the point, zeros after it, exponent 0.
     if (digits_before_point > 0) {
-      text.append(static_cast<std::size_t>(digits_before_point - 1), ' ');
-      text += '0';
+      text.add_repeated(' ', digits_before_point - 1);
+      text.add('0');
     }
-    if (digits_after_point > 0) {
-      text += '.';
-      text.append(static_cast<std::size_t>(digits_after_point), '0');
-    }
-    append_exponent(text, 0);
+    if (digits_after_point > 0) text.add('.');
+    text.add_repeated('0', digits_after_point);
+    text.add_exponent(0);
     return;
   }
 
-  std::string digits;
+  // d1 … d_significant and k.
+  std::optional<DigitText> short_digits;
+  std::string long_digits;
+  std::string_view digits;
   int k = 0;
   if (significant <= 9) {
-    const RoundedDecimal rounded = number_digits::round_significant(exact, significant);
-    append_digits(digits, rounded.digits, rounded.count);
-    digits.append(static_cast<std::size_t>(significant - rounded.count), '0');
+    const RoundedDecimal rounded = round_significant(exact, significant);
+    // The dropped trailing zeros come back as the field's missing digits.
+    std::uint64_t padded = rounded.digits;
+    for (int i = rounded.count; i < significant; ++i) padded *= 10;
+    digits = short_digits.emplace(padded, significant).view();
     k = rounded.k;
   } else {
-    digits = number_digits::rounded_leading_digits(exact, significant);
+    long_digits = rounded_leading_digits(exact, significant);
     k = exact.k();
-    if (static_cast<int>(digits.size()) > significant) {  // carried out of d1
-      digits.pop_back();
+    if (static_cast<int>(long_digits.size()) > significant) {  // carried out of d1
+      long_digits.pop_back();
       ++k;
     }
+    digits = long_digits;
   }
   const auto before = static_cast<std::size_t>(digits_before_point);
-  text.append(digits, 0, before);
-  if (digits_after_point > 0) {
-    text += '.';
-    text.append(digits, before, std::string::npos);
-  }
-  append_exponent(text, k - digits_before_point);
+  text.add(digits.substr(0, before));
+  if (digits_after_point > 0) text.add('.');
+  text.add(digits.substr(before));
+  text.add_exponent(k - digits_before_point);
 }
 
-void append_field(std::string& text, const NumericField& field, Real x) {
+void append_field(NumberText& text, const PictureField& field, Real x) {
   if (!std::isfinite(x.value())) {
-    text += '%';
-    text += non_finite_text(x);
-    return;
-  }
-  if (field.exponent) {
+    text.add('%');
+    text.add(non_finite_text(x));
+  } else if (field.exponent) {
     append_exponent_field(text, field, x);
   } else {
     append_fixed_field(text, field, x);
   }
 }
 
-bool starts_field(std::string_view picture, std::size_t at) {
-  return picture[at] == '#' ||
-         (picture[at] == '.' && at + 1 < picture.size() && picture[at + 1] == '#');
-}
-
-// Reads the field that starts at `at` and moves `at` past it.
-NumericField read_field(std::string_view picture, std::size_t& at) {
-  NumericField field;
-  while (at < picture.size() && picture[at] == '#') {
-    ++field.positions_before_point;
-    ++at;
-  }
-  if (at + 1 < picture.size() && picture[at] == '.' && picture[at + 1] == '#') {
-    ++at;
-    while (at < picture.size() && picture[at] == '#') {
-      ++field.positions_after_point;
-      ++at;
-    }
-  }
-  if (picture.substr(at, 4) == "^^^^") {
-    field.exponent = true;
-    at += 4;
-  }
-  return field;
-}
-
-// Writes the literal characters from `at` up to the next field or the end.
-void append_literals(std::string& text, std::string_view picture, std::size_t& at) {
-  while (at < picture.size() && !starts_field(picture, at)) text += picture[at++];
-}
-
 }  // namespace
 
-std::string free_form_text(Real x) {
-  if (!std::isfinite(x.value())) {
-    if (std::isnan(x.value())) return " NAN ";
-    return is_negative(x) ? "-INF " : " INF ";
+void append_picture(NumberText& text, const Picture& picture, std::span<const Real> values) {
+  const std::size_t fields = picture.field_count();
+  if (fields == 0) {
+    assert(values.empty() && "a picture given values must hold a field");
+    text.add(picture.text());
+    return;
   }
-  std::string text(1, is_negative(x) ? '-' : ' ');
+  text.add(picture.literals_before(0));
+  std::size_t next = 0;
+  for (const Real value : values) {
+    if (next == fields) {
+      // The last field is used: the picture starts again.
+      next = 0;
+      text.add(picture.literals_before(0));
+    }
+    append_field(text, picture.field(next), value);
+    ++next;
+    text.add(next < fields ? picture.literals_before(next) : picture.trailing_literals());
+  }
+}
+
+}  // namespace number_digits
+
+using number_digits::DigitText;
+using number_digits::ExactDecimal;
+using number_digits::NumberText;
+using number_digits::RoundedDecimal;
+
+std::string free_form_text(Real x) {
+  NumberText text;
+  if (!std::isfinite(x.value())) {
+    if (!number_digits::is_negative(x)) text.add(' ');
+    text.add(number_digits::non_finite_text(x));
+    text.add(' ');
+    return std::string(text.view());
+  }
+  text.add(number_digits::is_negative(x) ? '-' : ' ');
   const ExactDecimal exact(x);
   if (exact.is_zero()) {
-    text += "0 ";
-    return text;
+    text.add("0 ");
+    return std::string(text.view());
   }
-  const RoundedDecimal rounded = number_digits::round_significant(exact, kFreeFormDigits);
+  constexpr int kSignificant = 7;
+  const RoundedDecimal rounded = number_digits::round_significant(exact, kSignificant);
   const int n = rounded.count;
   const int k = rounded.k;
-  if (k <= kFreeFormDigits && n - k <= kFreeFormDigits) {
+  const DigitText digits(rounded.digits, n);
+  const std::string_view d = digits.view();
+  if (k <= kSignificant && n - k <= kSignificant) {
     // Fixed form: at most 7 digits before the point, at most 7 places after it.
     if (k <= 0) {
-      text += '.';
-      text.append(static_cast<std::size_t>(-k), '0');
-      append_digits(text, rounded.digits, n);
+      text.add('.');
+      text.add_repeated('0', -k);
+      text.add(d);
     } else if (k < n) {
-      std::string digits;
-      append_digits(digits, rounded.digits, n);
-      text.append(digits, 0, static_cast<std::size_t>(k));
-      text += '.';
-      text.append(digits, static_cast<std::size_t>(k), std::string::npos);
+      text.add(d.substr(0, static_cast<std::size_t>(k)));
+      text.add('.');
+      text.add(d.substr(static_cast<std::size_t>(k)));
     } else {
-      append_digits(text, rounded.digits, n);
-      text.append(static_cast<std::size_t>(k - n), '0');
+      text.add(d);
+      text.add_repeated('0', k - n);
     }
   } else {
     // Exponent form: d1, the point and the other digits if any, the exponent
     // of a mantissa in [1, 10).
-    std::string digits;
-    append_digits(digits, rounded.digits, n);
-    text += digits[0];
+    text.add(d[0]);
     if (n > 1) {
-      text += '.';
-      text.append(digits, 1, std::string::npos);
+      text.add('.');
+      text.add(d.substr(1));
     }
-    append_exponent(text, k - 1);
+    text.add_exponent(k - 1);
   }
-  text += ' ';
-  return text;
+  text.add(' ');
+  return std::string(text.view());
 }
 
-std::string picture_text(std::string_view picture, std::span<const Real> values) {
-  std::string text;
-  std::size_t at = 0;
-  append_literals(text, picture, at);
-  if (at == picture.size() && !values.empty()) {
-    assert(false && "a picture given values must hold a field");
-    return text;
-  }
-  for (const Real value : values) {
-    if (at == picture.size()) {
-      // The last field is used: the picture starts again.
-      at = 0;
-      append_literals(text, picture, at);
-    }
-    append_field(text, read_field(picture, at), value);
-    append_literals(text, picture, at);
-  }
-  return text;
+std::string picture_text(const Picture& picture, std::span<const Real> values) {
+  NumberText text;
+  number_digits::append_picture(text, picture, values);
+  return std::string(text.view());
 }
 
 std::string field_a_text(Real x) {
-  std::string text;
-  append_field(text, kFieldA, x);
-  return text;
+  NumberText text;
+  number_digits::append_field(text, number_digits::kFieldA, x);
+  return std::string(text.view());
 }
 
 std::string field_b_text(Real x) {
-  std::string text;
-  append_field(text, kFieldB, x);
-  return text;
+  NumberText text;
+  number_digits::append_field(text, number_digits::kFieldB, x);
+  return std::string(text.view());
 }
 
 }  // namespace talvorin

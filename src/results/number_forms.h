@@ -11,6 +11,8 @@
 // from zero. Texts are code page 437 bytes.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,20 +21,92 @@
 
 namespace talvorin {
 
+// A numeric field of a picture: its digit positions before and after the
+// decimal point, and whether it is an exponent field.
+struct PictureField {
+  int positions_before_point = 0;
+  int positions_after_point = 0;
+  bool exponent = false;
+};
+
+// A picture, read once into its fields and the literal characters around
+// them. "#" is a digit position, a "." followed by "#" is the field's
+// decimal point, and "^^^^" right after a field's digits makes it an
+// exponent field; every other character is literal. A picture holds at most
+// kMaxFields fields (the characters of any further one stay literal). The
+// text must outlive the picture.
+class Picture {
+ public:
+  static constexpr std::size_t kMaxFields = 8;
+
+  constexpr explicit Picture(std::string_view text) : text_(text) {
+    std::size_t at = 0;
+    std::size_t literals_start = 0;
+    while (field_count_ < kMaxFields) {
+      literals_start = at;
+      while (at < text.size() && !starts_field(text, at)) ++at;
+      if (at == text.size()) break;
+      Field& field = fields_[field_count_++];
+      field.literals_before = text.substr(literals_start, at - literals_start);
+      while (at < text.size() && text[at] == '#') {
+        ++field.shape.positions_before_point;
+        ++at;
+      }
+      if (at + 1 < text.size() && text[at] == '.' && text[at + 1] == '#') {
+        ++at;
+        while (at < text.size() && text[at] == '#') {
+          ++field.shape.positions_after_point;
+          ++at;
+        }
+      }
+      if (text.substr(at, 4) == "^^^^") {
+        field.shape.exponent = true;
+        at += 4;
+      }
+    }
+    trailing_literals_ = text.substr(field_count_ < kMaxFields ? literals_start : at);
+  }
+
+  constexpr std::string_view text() const { return text_; }
+  constexpr std::size_t field_count() const { return field_count_; }
+  // The literal characters before field `index`, and its shape.
+  constexpr std::string_view literals_before(std::size_t index) const {
+    return fields_[index].literals_before;
+  }
+  constexpr const PictureField& field(std::size_t index) const { return fields_[index].shape; }
+  // The literal characters after the last field.
+  constexpr std::string_view trailing_literals() const { return trailing_literals_; }
+
+ private:
+  struct Field {
+    std::string_view literals_before;
+    PictureField shape;
+  };
+
+  static constexpr bool starts_field(std::string_view text, std::size_t at) {
+    return text[at] == '#' || (text[at] == '.' && at + 1 < text.size() && text[at + 1] == '#');
+  }
+
+  std::string_view text_;
+  std::array<Field, kMaxFields> fields_ = {};
+  std::size_t field_count_ = 0;
+  std::string_view trailing_literals_;
+};
+
 // The picture of the results file's data lines: one blank, `field A`, four
 // blanks, `field B`.
-inline constexpr std::string_view kDataPicture = " ####    ###.##^^^^";
+inline constexpr Picture kDataPicture(" ####    ###.##^^^^");
 
 // The free form of x: "-" or a blank, the digits, one blank; 3 to 14
 // characters.
 std::string free_form_text(Real x);
 
 // The text the picture gives for the values, literal characters included.
-// "#" is a digit position, a "." followed by "#" the field's decimal point,
-// and "^^^^" right after a field's digits makes it an exponent field. When a
-// value comes after the picture's last field, the picture starts again.
-// A picture given values must hold at least one field.
-std::string picture_text(std::string_view picture, std::span<const Real> values);
+// Each value is written in the next field; when a value comes after the
+// picture's last field, the picture starts again. After the last value come
+// the literal characters up to the next field. A picture given values must
+// hold at least one field.
+std::string picture_text(const Picture& picture, std::span<const Real> values);
 
 // `field A` and `field B` of kDataPicture on their own.
 std::string field_a_text(Real x);

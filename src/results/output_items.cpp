@@ -3,14 +3,11 @@
 #include <cstdint>
 
 #include "results/number_forms.h"
+#include "results/private/number_text.h"
 
 namespace talvorin {
 
 namespace {
-
-void write_bytes(OutputSink& sink, std::string_view bytes) {
-  for (const char byte : bytes) sink.write_byte(static_cast<std::uint8_t>(byte));
-}
 
 void write_ending(OutputSink& sink, Ending ending) {
   switch (ending) {
@@ -44,7 +41,7 @@ void write_text(OutputSink& sink, std::string_view text, Ending ending) {
     const int column = sink.column();
     if (static_cast<int>(text.size()) > width - column && column > 0) sink.line_end();
   }
-  write_bytes(sink, text);
+  sink.write_bytes(text);
   write_ending(sink, ending);
 }
 
@@ -52,8 +49,10 @@ void write_number(OutputSink& sink, Real x, Ending ending) {
   write_text(sink, free_form_text(x), ending);
 }
 
-void write_picture(OutputSink& sink, std::string_view picture, std::span<const Real> values) {
-  write_bytes(sink, picture_text(picture, values));
+void write_picture(OutputSink& sink, const Picture& picture, std::span<const Real> values) {
+  number_digits::NumberText line;
+  number_digits::append_picture(line, picture, values);
+  sink.write_bytes(line.view());
   sink.line_end();
 }
 

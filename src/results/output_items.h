@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "numerics/real.h"
+#include "results/number_forms.h"
 #include "results/output_sink.h"
 
 namespace talvorin {
@@ -34,6 +35,6 @@ void write_number(OutputSink& sink, Real x, Ending ending);
 
 // Writes picture_text(picture, values), then a line end, with no check of
 // the line width.
-void write_picture(OutputSink& sink, std::string_view picture, std::span<const Real> values);
+void write_picture(OutputSink& sink, const Picture& picture, std::span<const Real> values);
 
 }  // namespace talvorin

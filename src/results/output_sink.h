@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace talvorin {
 
@@ -11,6 +12,12 @@ class OutputSink {
 
   // Writes one byte of code page 437 text (code 32 or more).
   virtual void write_byte(std::uint8_t byte) = 0;
+
+  // Writes the bytes in order, as write_byte would one by one; a sink may
+  // take them faster at once.
+  virtual void write_bytes(std::string_view bytes) {
+    for (const char byte : bytes) write_byte(static_cast<std::uint8_t>(byte));
+  }
 
   // The current column, counted from 0 at the start of a line.
   virtual int column() const = 0;

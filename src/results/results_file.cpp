@@ -1,5 +1,6 @@
 #include "results/results_file.h"
 
+#include <algorithm>
 #include <cassert>
 #include <span>
 #include <string>
@@ -13,9 +14,13 @@ namespace {
 
 [[noreturn]] void raise_results_error(ErrorNumber number) { raise(number, Subsystem::Results); }
 
+// Characters a file name may not hold: the wildcards, the double quote and
+// the separators of a command line.
+constexpr std::string_view kRefusedCharacters = "*?\"+,;<=>[]|";
+
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-// Two digits (more for a larger value), zero-padded.
+// `width` digits, zero-padded (more for a larger value).
 void append_padded(std::string& text, int value, int width) {
   std::string digits = std::to_string(value);
   if (static_cast<int>(digits.size()) < width) {
@@ -63,16 +68,10 @@ void check_results_file_name(std::string_view name) {
   for (std::size_t at = 0; at < name.size(); ++at) {
     const auto byte = static_cast<std::uint8_t>(name[at]);
     if (byte < 32 || byte >= 127) raise_results_error(ErrorNumber::BadFileName);
-    switch (byte) {
-      case '*': case '?': case '"': case '+': case ',': case ';':
-      case '<': case '=': case '>': case '[': case ']': case '|':
-        raise_results_error(ErrorNumber::BadFileName);
-      case ':':
-        if (!(drive_prefix && at == 1)) raise_results_error(ErrorNumber::BadFileName);
-        break;
-      default:
-        break;
+    if (kRefusedCharacters.find(static_cast<char>(byte)) != std::string_view::npos) {
+      raise_results_error(ErrorNumber::BadFileName);
     }
+    if (byte == ':' && !(drive_prefix && at == 1)) raise_results_error(ErrorNumber::BadFileName);
     if (byte == '/') {
       dots_in_part = 0;
       part_length = 0;
@@ -105,6 +104,21 @@ void ResultsFile::write_byte(std::uint8_t byte) {
   block_[block_used_++] = byte;
   if (byte >= 32) ++column_;
   if (block_used_ == kBlockBytes) write_block();
+}
+
+void ResultsFile::write_bytes(std::string_view bytes) {
+  assert(file_ && "the results file is open");
+  while (!bytes.empty()) {
+    const std::size_t count = std::min(bytes.size(), kBlockBytes - block_used_);
+    for (std::size_t i = 0; i < count; ++i) {
+      const auto byte = static_cast<std::uint8_t>(bytes[i]);
+      block_[block_used_ + i] = byte;
+      if (byte >= 32) ++column_;
+    }
+    block_used_ += count;
+    bytes.remove_prefix(count);
+    if (block_used_ == kBlockBytes) write_block();
+  }
 }
 
 void ResultsFile::line_end() {
@@ -155,21 +169,21 @@ void write_results(ResultsFile& file, std::string_view file_name, RunRecord& rec
   write_number(file, record.L, Ending::None);
   write_text(file, " (todos valores en u.a.)", Ending::LineEnd);
 
+  // The parameters of potentials 2 and 3, one line each: the text, then
+  // the value in free form.
+  const auto write_parameter = [&](std::string_view text, Real value) {
+    write_text(file, text, Ending::None);
+    write_number(file, value, Ending::LineEnd);
+  };
   if (velarquin) {
-    write_text(file, " Parametro A del potencial=", Ending::None);
-    write_number(file, record.A, Ending::LineEnd);
-    write_text(file, " Parametro a1 del potencial=", Ending::None);
-    write_number(file, record.a1, Ending::LineEnd);
-    write_text(file, " Parametro a2 del potencial=", Ending::None);
-    write_number(file, record.a2, Ending::LineEnd);
+    write_parameter(" Parametro A del potencial=", record.A);
+    write_parameter(" Parametro a1 del potencial=", record.a1);
+    write_parameter(" Parametro a2 del potencial=", record.a2);
   }
   if (green_sellin_zachor) {
-    write_text(file, " Parametro H del potencial=", Ending::None);
-    write_number(file, record.H, Ending::LineEnd);
-    write_text(file, " Parametro D del potencial=", Ending::None);
-    write_number(file, record.D, Ending::LineEnd);
-    write_text(file, " Numero de electrones en el atomo N=", Ending::None);
-    write_number(file, record.N, Ending::LineEnd);
+    write_parameter(" Parametro H del potencial=", record.H);
+    write_parameter(" Parametro D del potencial=", record.D);
+    write_parameter(" Numero de electrones en el atomo N=", record.N);
   }
 
   write_text(file, "Energia E=", Ending::None);

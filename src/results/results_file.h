@@ -37,6 +37,7 @@ class ResultsFile final : public OutputSink {
 
   // OutputSink. A full block is written at once.
   void write_byte(std::uint8_t byte) override;
+  void write_bytes(std::string_view bytes) override;
   int column() const override { return column_; }
   void line_end() override;
 

@@ -6,9 +6,13 @@
 #include <vector>
 
 #include "support/expect_error.h"
+#include "support/hydrogen_run.h"
 
 namespace talvorin {
 namespace {
+
+using testing::hydrogen_run;
+using testing::solve;
 
 // Records every progress value the integration shows.
 class RecordedProgress : public ProgressCounter {
@@ -17,27 +21,7 @@ class RecordedProgress : public ProgressCounter {
   std::vector<float> shown;
 };
 
-RunRecord hydrogen_run(float npts, float L, float E, float Rmax) {
-  RunRecord rec;
-  rec.npts = Real(npts);
-  rec.P = PointArray::create(rec.npts);
-  rec.pot = 1_r;
-  rec.Z = 1_r;
-  rec.L = Real(L);
-  rec.E = Real(E);
-  rec.Rmax = Real(Rmax);
-  return rec;
-}
-
 float at(const RunRecord& rec, int k) { return rec.P[Real(static_cast<float>(k))].value(); }
-
-// The three stages as the dialogue runs them.
-void solve(RunRecord& rec) {
-  ASSERT_TRUE(start_values(rec));
-  RecordedProgress progress;
-  integrate(rec, progress);
-  normalise(rec);
-}
 
 TEST(Numerov, HydrogenGroundStateMatchesTwoRExpMinusR) {
   RunRecord rec = hydrogen_run(501, 0, -0.5f, 20);

@@ -7,30 +7,16 @@
 #include "plots/charge_density_plot.h"
 #include "plots/wave_function_plot.h"
 #include "support/expect_error.h"
+#include "support/hydrogen_run.h"
 
 namespace talvorin {
 namespace {
 
-class NoProgress : public ProgressCounter {
- public:
-  void show(Real) override {}
-};
-
 // The default hydrogen calculation: 501 points, Z = 1, L = 0, E = −0.5,
 // Rmax = 20, solved as the dialogue solves it.
 RunRecord solved_hydrogen(float npts = 501) {
-  RunRecord rec;
-  rec.npts = Real(npts);
-  rec.P = PointArray::create(rec.npts);
-  rec.pot = 1_r;
-  rec.Z = 1_r;
-  rec.L = 0_r;
-  rec.E = Real(-0.5f);
-  rec.Rmax = 20_r;
-  EXPECT_TRUE(start_values(rec));
-  NoProgress progress;
-  integrate(rec, progress);
-  normalise(rec);
+  RunRecord rec = testing::hydrogen_run(npts, 0, -0.5f, 20);
+  testing::solve(rec);
   return rec;
 }
 
@@ -267,18 +253,8 @@ TEST(WaveFunctionPlot, FailuresOfTheData) {
 
 TEST(WaveFunctionPlot, CurveWithANodeCrossesTheAxis) {
   // The 2s state (E = −0.125, L = 0) has one node near r = 2.
-  RunRecord rec;
-  rec.npts = 501_r;
-  rec.P = PointArray::create(rec.npts);
-  rec.pot = 1_r;
-  rec.Z = 1_r;
-  rec.L = 0_r;
-  rec.E = Real(-0.125f);
-  rec.Rmax = 40_r;
-  ASSERT_TRUE(start_values(rec));
-  NoProgress progress;
-  integrate(rec, progress);
-  normalise(rec);
+  RunRecord rec = testing::hydrogen_run(501, 0, -0.125f, 40);
+  testing::solve(rec);
   rec.escala = 1_r;
   Canvas canvas = started_canvas();
   draw_wave_function_plot(rec, canvas);

@@ -149,7 +149,9 @@ std::optional<DecimalValue> parse_decimal(std::string_view text) {
     value.negative = true;
     ++at;
   }
-  auto is_digit = [&](std::size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
+  auto is_digit = [&](std::size_t i) {
+    return i < text.size() && text[i] >= '0' && text[i] <= '9';
+  };
   while (is_digit(at)) value.digits += text[at++];
   if (at < text.size() && text[at] == '.') {
     ++at;

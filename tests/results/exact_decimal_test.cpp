@@ -67,8 +67,14 @@ std::vector<Real> named_corner_cases() {
       Real::from_bits(0x00800000),  // smallest normal
       Real::from_bits(0x00ffffff),  // a full significand at the lowest exponent: 112 digits
       Real::from_bits(0x7f7fffff),  // largest Real: 39 digits
-      Real(1.0f), Real(0.1f), Real(0.5f), Real(1.0625f), Real(12345665.0f),
-      Real(9999999.0f), Real(16777215.0f), Real(16777216.0f),
+      Real(1.0f),
+      Real(0.1f),
+      Real(0.5f),
+      Real(1.0625f),
+      Real(12345665.0f),
+      Real(9999999.0f),
+      Real(16777215.0f),
+      Real(16777216.0f),
   };
   // Every power of two: one digit pattern each, and the switch from
   // multiplying by 5 to multiplying by 2 at 2^0.

@@ -43,8 +43,7 @@ TEST(OutputItems, WriteTextsAndNumbersWithTheirEndings) {
   EXPECT_EQ(sink.column(), 28) << "column 19, then 9 blanks to the next zone";
   write_text(sink, "Momento angular L=", Ending::None);
   write_number(sink, 0_r, Ending::LineEnd);
-  EXPECT_EQ(sink.transcript,
-            "Carga nuclear Z= 1          Momento angular L= 0 |")
+  EXPECT_EQ(sink.transcript, "Carga nuclear Z= 1          Momento angular L= 0 |")
       << "a number ending a line keeps its final blank before the line end";
 }
 

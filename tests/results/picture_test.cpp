@@ -80,38 +80,28 @@ TEST(FieldB, DecidesOnTheExactBinaryValue) {
   for (const Row& row : rows) EXPECT_EQ(field_b_text(Real(row.value)), row.text) << row.why;
 }
 
-TEST(FieldB, HoldsWithinHalfAUnitOfTheFourthDigit) {
-  constexpr std::uint32_t kSeed = 9203;
-  SCOPED_TRACE("seed " + std::to_string(kSeed));
-  int failures = 0;
-  for (const Real x : testing::spread_reals(kSeed, 4)) {
-    const std::string text = field_b_text(x);
-    const auto fail = [&](const char* what) {
-      ADD_FAILURE() << what << ": bits " << std::hex << x.bits() << " gave \"" << text << "\"";
-      ++failures;
-    };
-    if (failures > 10) return;
-    // sign, d1 d2 "." d3 d4 "E" sign e e
-    const bool shaped = text.size() == 10 && text[3] == '.' && text[6] == 'E' &&
-                        (text[7] == '+' || text[7] == '-');
-    if (!shaped) {
-      fail("not shaped as the field");
-      continue;
-    }
-    if (text[0] != (x.value() < 0.0f ? '-' : ' ')) fail("sign position");
-    if (x.value() == 0.0f) {
-      if (text != "  0.00E+00") fail("zero");
-      continue;
-    }
-    if (text[1] == '0') fail("first digit 0");
-    const auto value = testing::parse_decimal(text);
-    if (!value) {
-      fail("not a decimal number");
-      continue;
-    }
-    if (!testing::within_half_unit(*value, x, 4)) fail("more than half a unit of the 4th digit away");
-  }
+// What is wrong with `text` as `field B` of x, or nothing.
+const char* field_b_problem(Real x, const std::string& text) {
+  // sign, d1 d2 "." d3 d4 "E" sign e e
+  const bool shaped =
+      text.size() == 10 && text[3] == '.' && text[6] == 'E' && (text[7] == '+' || text[7] == '-');
+  if (!shaped) return "not shaped as the field";
+  if (text[0] != (x.value() < 0.0f ? '-' : ' ')) return "sign position";
+  if (x.value() == 0.0f) return text == "  0.00E+00" ? nullptr : "zero";
+  if (text[1] == '0') return "first digit 0";
+  const auto value = testing::parse_decimal(text);
+  if (!value) return "not a decimal number";
+  if (!testing::within_half_unit(*value, x, 4))
+    return "more than half a unit of the 4th digit away";
+  return nullptr;
 }
+
+TEST(FieldB, HoldsWithinHalfAUnitOfTheFourthDigit) {
+  testing::expect_for_spread_reals(9203, 4, field_b_text, field_b_problem);
+}
+
+static_assert(kDataPicture.field_count() == 2 && kDataPicture.literals_before(1) == "    ",
+              "the data picture is read when the program is built");
 
 TEST(DataLine, IsFieldAAndFieldBOfThePicture) {
   struct LineRow {
@@ -157,12 +147,21 @@ TEST(PictureText, ReadsOtherFieldShapes) {
       {"an exponent field", "##.###^^^^", {1234.5f}, " 1.235E+03"},
       {"a point not followed by a digit position is a literal", "##.", {7.0f}, " 7."},
       {"a field starting at its point writes no zero before it", ".##", {0.25f}, ".25"},
+      {"a ninth field stays literal",
+       "#,#,#,#,#,#,#,#,#",
+       {1, 2, 3, 4, 5, 6, 7, 8, 9},
+       "1,2,3,4,5,6,7,8,#9,"},
   };
   for (const PictureRow& row : rows) {
     std::vector<Real> values;
     for (const float value : row.values) values.push_back(Real(value));
-    EXPECT_EQ(picture_text(row.picture, values), row.text) << row.why;
+    EXPECT_EQ(picture_text(Picture(row.picture), values), row.text) << row.why;
   }
+  // Longer than any number form: the text outgrows its in-place storage.
+  const std::string long_picture = std::string(60, '-') + "##.##" + std::string(30, '=');
+  const Real value[] = {Real(-1.5f)};
+  EXPECT_EQ(picture_text(Picture(long_picture), value),
+            std::string(60, '-') + "-1.50" + std::string(30, '='));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "real_samples.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -42,7 +44,8 @@ std::vector<Real> spread_reals(std::uint32_t seed, int significant_digits) {
     reals.push_back(Real::from_bits(bits));
   }
   std::uniform_int_distribution<std::uint32_t> subnormal(1, 0x7fffffu);
-  for (int i = 0; i < 20'000; ++i) reals.push_back(Real::from_bits(subnormal(random) | (random() & kSignBit)));
+  for (int i = 0; i < 20'000; ++i)
+    reals.push_back(Real::from_bits(subnormal(random) | (random() & kSignBit)));
 
   // Powers of ten from 1e-45 to 1e38 with 16 neighbours each side.
   for (int power = -45; power <= 38; ++power) {
@@ -64,6 +67,20 @@ std::vector<Real> spread_reals(std::uint32_t seed, int significant_digits) {
   for (int i = 0; i < 20'000; ++i) add_boundary(leading(random), decimal_power(random));
   for (int power = -52; power <= 38; ++power) add_boundary(lowest * 10 - 1, power);
   return reals;
+}
+
+void expect_for_spread_reals(std::uint32_t seed, int significant_digits,
+                             const std::function<std::string(Real)>& form,
+                             const std::function<const char*(Real, const std::string&)>& check) {
+  int failures = 0;
+  for (const Real x : spread_reals(seed, significant_digits)) {
+    const std::string text = form(x);
+    const char* problem = check(x, text);
+    if (problem == nullptr) continue;
+    ADD_FAILURE() << problem << ": bits " << std::hex << x.bits() << " gave \"" << text
+                  << "\" (seed " << std::dec << seed << ")";
+    if (++failures == 10) return;
+  }
 }
 
 }  // namespace talvorin::testing

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/posix_file_system.h"
+#include "results/number_forms.h"
 #include "support/expect_error.h"
 #include "support/temporary_folder.h"
 
@@ -57,7 +58,8 @@ class MemoryFile final : public OutputFile {
   explicit MemoryFile(FileLog& log) : log_(log) {}
   ~MemoryFile() override { log_.destroyed = true; }
   void write(std::span<const std::uint8_t> bytes) override {
-    if (log_.failing_write == log_.write_sizes.size()) raise(log_.write_failure, Subsystem::Results);
+    if (log_.failing_write == log_.write_sizes.size())
+      raise(log_.write_failure, Subsystem::Results);
     log_.write_sizes.push_back(bytes.size());
     log_.contents.append(bytes.begin(), bytes.end());
   }
@@ -147,6 +149,14 @@ TEST(ResultsFile, WritesTheExampleHeaderByteForByte) {
   EXPECT_EQ(lines[8], "    2      0.00E+00");
   EXPECT_EQ(lines.back(), "  501      0.00E+00") << "P[0] is not written; P[npts] is";
   EXPECT_EQ(contents.size(), expected_header.size() + 501u * 21u) << "no end-of-file byte";
+
+  // Every block boundary falls inside some line: the file holds each line whole.
+  std::string expected = expected_header;
+  for (int i = 1; i <= 501; ++i) {
+    const Real values[] = {Real(static_cast<float>(i)), record.P[Real(static_cast<float>(i))]};
+    expected += picture_text(kDataPicture, values) + "\r\n";
+  }
+  EXPECT_EQ(contents, expected);
 }
 
 TEST(ResultsFile, WritesTheLinesOfEachPotential) {
@@ -158,10 +168,14 @@ TEST(ResultsFile, WritesTheLinesOfEachPotential) {
   };
   const std::vector<Row> rows = {
       {"hydrogen-like: no parameters", 1.0f, {"Potencial Hidrogenoide Z/r"}, {}},
-      {"Velarquin: A, a1 and a2", 2.0f, {"Potencial de Velarquin"},
+      {"Velarquin: A, a1 and a2",
+       2.0f,
+       {"Potencial de Velarquin"},
        {" Parametro A del potencial= 1.5 ", " Parametro a1 del potencial= 2 ",
         " Parametro a2 del potencial= .25 "}},
-      {"Green-Sellin-Zachor: H, D and N", 3.0f, {"Potencial de Green-Sellin-Zachor"},
+      {"Green-Sellin-Zachor: H, D and N",
+       3.0f,
+       {"Potencial de Green-Sellin-Zachor"},
        {" Parametro H del potencial= 1.05 ", " Parametro D del potencial=-.4 ",
         " Numero de electrones en el atomo N= 10 "}},
       {"below the range: neither", 0.0f, {}, {}},
@@ -201,10 +215,15 @@ TEST(ResultsFile, WritesTheRoundedTimeAndThePaddedDate) {
   const Row rows[] = {
       {"49 hundredths round down", {2025, 12, 21}, {16, 45, 9, 49}, "12-21-2025    16:45:09"},
       {"50 hundredths round up", {2025, 12, 21}, {16, 45, 9, 50}, "12-21-2025    16:45:10"},
-      {"the carry goes into the minutes", {2025, 12, 21}, {16, 45, 59, 50}, "12-21-2025    16:46:00"},
+      {"the carry goes into the minutes",
+       {2025, 12, 21},
+       {16, 45, 59, 50},
+       "12-21-2025    16:46:00"},
       {"and into the hours", {2025, 12, 21}, {16, 59, 59, 99}, "12-21-2025    17:00:00"},
-      {"the last half second of a day reads 24:00:00 with the day that ends", {2025, 12, 31},
-       {23, 59, 59, 50}, "12-31-2025    24:00:00"},
+      {"the last half second of a day reads 24:00:00 with the day that ends",
+       {2025, 12, 31},
+       {23, 59, 59, 50},
+       "12-31-2025    24:00:00"},
       {"midnight", {2026, 1, 1}, {0, 0, 0, 0}, "01-01-2026    00:00:00"},
       {"every field zero-padded", {987, 2, 3}, {4, 5, 6, 0}, "02-03-0987    04:05:06"},
   };
@@ -367,7 +386,8 @@ TEST(ResultsFile, EndsTheRunWithTheMessageOfEachFailure) {
     bool at_close;  // raised by the closing steps rather than while writing
   };
   const std::vector<Row> rows = {
-      {"a folder that does not exist", folder.file("missing/res.txt"), 1.0f, "Path not found", false},
+      {"a folder that does not exist", folder.file("missing/res.txt"), 1.0f, "Path not found",
+       false},
       {"a name that is a folder", folder.file("sub"), 1.0f, "Path/File access error", false},
       {"a full device, found when the first block is written", "/dev/full", 100.0f, "Disk full",
        false},

@@ -55,6 +55,33 @@ constexpr auto kMultipliers = [] {
   return table;
 }();
 
+// value / 10^power, with a constant divisor in each case so that no
+// division instruction is needed.
+std::uint64_t divide_by_power_of_ten(std::uint64_t value, int power) {
+  // clang-format off
+  switch (power) {
+    case 0: return value;
+    case 1: return value / 10u;
+    case 2: return value / 100u;
+    case 3: return value / 1'000u;
+    case 4: return value / 10'000u;
+    case 5: return value / 100'000u;
+    case 6: return value / 1'000'000u;
+    case 7: return value / 10'000'000u;
+    case 8: return value / 100'000'000u;
+    case 9: return value / 1'000'000'000u;
+    case 10: return value / 10'000'000'000u;
+    case 11: return value / 100'000'000'000u;
+    case 12: return value / 1'000'000'000'000u;
+    case 13: return value / 10'000'000'000'000u;
+    case 14: return value / 100'000'000'000'000u;
+    case 15: return value / 1'000'000'000'000'000u;
+    case 16: return value / 10'000'000'000'000'000u;
+    default: return value / 100'000'000'000'000'000u;  // 17, the most leading_digits needs
+  }
+  // clang-format on
+}
+
 int decimal_digits(std::uint32_t value) {
   int digits = 1;
   while (digits < 10 && value >= kPowersOfTen[digits]) ++digits;
@@ -111,7 +138,7 @@ std::uint64_t ExactDecimal::leading_digits(int count) const {
   // The top limb and the next one give top_limb_digits_ + 9 ≥ 10 digits.
   const std::uint64_t next = limb_count_ >= 2 ? limbs_[limb_count_ - 2] : 0;
   const std::uint64_t lead = std::uint64_t{limbs_[limb_count_ - 1]} * kLimbBase + next;
-  return lead / kPowersOfTen[top_limb_digits_ + 9 - count];
+  return divide_by_power_of_ten(lead, top_limb_digits_ + 9 - count);
 }
 
 RoundedDecimal round_significant(const ExactDecimal& exact, int significant) {
@@ -162,6 +189,23 @@ std::string round_at_places(const ExactDecimal& exact, int places) {
   if (kept < 0) return "0";
   if (kept == 0) return exact.digit(1) >= 5 ? "1" : "0";
   return rounded_leading_digits(exact, kept);
+}
+
+std::optional<std::uint64_t> rounded_whole_number(Real x) {
+  const std::uint32_t bits = x.bits();
+  const std::uint32_t biased_exponent = (bits >> 23) & 0xffu;
+  const std::uint32_t fraction = bits & 0x7fffffu;
+  if (biased_exponent == 0) return 0;  // zero and the subnormals are far below 1/2
+  const std::uint64_t significand = fraction | 0x800000u;
+  const int exponent = static_cast<int>(biased_exponent) - 150;
+  if (exponent >= 0) {
+    if (exponent > 39) return std::nullopt;  // 2^24 · 2^39 = 2^63
+    return significand << exponent;
+  }
+  const int shift = -exponent;
+  if (shift > 25) return 0;  // below 2^24 · 2^-26 = 1/4
+  // Adding one half before the shift rounds exact halves up, away from zero.
+  return (significand + (std::uint64_t{1} << (shift - 1))) >> shift;
 }
 
 }  // namespace talvorin::number_digits

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "numerics/real.h"
@@ -65,5 +66,10 @@ std::string rounded_leading_digits(const ExactDecimal& exact, int count);
 // |x| rounded to a whole multiple of 10^-places (places ≥ 0), halves away
 // from zero, as the decimal digits of |x|·10^places: "0" when that is zero.
 std::string round_at_places(const ExactDecimal& exact, int places);
+
+// |x| rounded to a whole number, halves away from zero, worked out on the
+// binary value itself (x finite): floor(|x| + 1/2). Nothing when the result
+// would reach 2^63; round_at_places(…, 0) covers every Real.
+std::optional<std::uint64_t> rounded_whole_number(Real x);
 
 }  // namespace talvorin::number_digits

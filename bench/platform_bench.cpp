@@ -1,0 +1,197 @@
+// What presentation costs: a terminal repaint of a full plot screen (its
+// bytes and time), one window frame, and a 16383-step progress counter
+// shown through each back end against the same counter with no display.
+//
+// The window benchmarks need a display (DISPLAY, or SDL_VIDEODRIVER=dummy
+// for SDL's software path); without one they are skipped.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "dialogue/text_screen.h"
+#include "numerics/numerov.h"
+#include "platform/private/none_display.h"
+#include "platform/private/terminal_display.h"
+#include "platform/private/terminal_frame.h"
+#include "platform/private/window_display.h"
+#include "plots/charge_density_plot.h"
+#include "plots/wave_function_plot.h"
+
+namespace talvorin {
+namespace {
+
+using platform::TerminalDisplay;
+using platform::TerminalFrameWriter;
+using platform::WindowDisplay;
+
+class NoProgress final : public ProgressCounter {
+ public:
+  void show(Real) override {}
+};
+
+void write_text(TextScreen& screen, std::string_view text) {
+  for (char c : text) screen.write_byte(static_cast<std::uint8_t>(c));
+}
+
+// A number as the progress counter writes it: with a blank on each side.
+void write_number(TextScreen& screen, int number) {
+  screen.write_byte(' ');
+  write_text(screen, std::to_string(number));
+  screen.write_byte(' ');
+}
+
+enum class Picture { WaveFunction, ChargeDensity, ExcitedState, EveryCellAnotherColour };
+
+// The dialogue's screens after a plot, with the text rows the dialogue
+// writes over them: the wave function and the charge density of the
+// default hydrogen calculation (501 points, a ring on every point), the
+// wave function of the 3s state (three lobes over the whole width), and a
+// screen no plot makes: every cell drawn, each in another colour than the
+// cell before it (the most colour changes a frame can have).
+std::unique_ptr<TextScreen> plot_screen(Picture picture) {
+  auto screen = std::make_unique<TextScreen>();
+  screen->select_graphics_screen();
+  screen->set_colours(1, 7);
+  if (picture == Picture::EveryCellAnotherColour) {
+    for (int row = 0; row < 25; ++row) {
+      for (int column = 0; column < 80; ++column) {
+        const auto colour = static_cast<ColourNumber>(1 + (row + column) % 15);
+        screen->canvas().draw_cell(column * 8, row * 8,
+                                   {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81}, colour);
+      }
+    }
+    return screen;
+  }
+  RunRecord record;
+  record.npts = Real(501.0f);
+  record.P = PointArray::create(record.npts);
+  record.pot = Real(1.0f);
+  record.Z = Real(1.0f);
+  const bool excited = picture == Picture::ExcitedState;
+  record.E = excited ? Real(-0.0555556f) : Real(-0.5f);
+  record.Rmax = excited ? Real(40.0f) : Real(20.0f);
+  start_values(record);
+  NoProgress progress;
+  integrate(record, progress);
+  normalise(record);
+  record.escala = Real(1.0f);
+  if (picture == Picture::ChargeDensity) {
+    draw_charge_density_plot(record, screen->canvas());
+  } else {
+    draw_wave_function_plot(record, screen->canvas());
+  }
+  screen->set_cursor(22, 1);
+  write_text(*screen, " .5641896  en r=  1.001 ");
+  screen->line_end();
+  write_text(*screen, "Ampliar origen un factor escala... [no]? ");
+  return screen;
+}
+
+void BM_TerminalRepaint(benchmark::State& state) {
+  const std::unique_ptr<TextScreen> screen = plot_screen(static_cast<Picture>(state.range(0)));
+  std::string bytes;
+  for (auto _ : state) {
+    TerminalFrameWriter writer;
+    bytes.clear();
+    writer.write_frame(*screen, bytes);
+    benchmark::DoNotOptimize(bytes.data());
+  }
+  state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_TerminalRepaint)
+    ->ArgName("picture")
+    ->Arg(static_cast<int>(Picture::WaveFunction))
+    ->Arg(static_cast<int>(Picture::ChargeDensity))
+    ->Arg(static_cast<int>(Picture::ExcitedState))
+    ->Arg(static_cast<int>(Picture::EveryCellAnotherColour))
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_TerminalFrameOfOneProgressValue(benchmark::State& state) {
+  const std::unique_ptr<TextScreen> screen = plot_screen(Picture::WaveFunction);
+  TerminalFrameWriter writer;
+  std::string bytes;
+  writer.write_frame(*screen, bytes);
+  int i = 0;
+  for (auto _ : state) {
+    screen->set_cursor(20, 1);
+    write_number(*screen, 10000 + (i++ % 1000));
+    bytes.clear();
+    writer.write_frame(*screen, bytes);
+    benchmark::DoNotOptimize(bytes.data());
+  }
+  state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_TerminalFrameOfOneProgressValue)->Unit(benchmark::kMicrosecond);
+
+void BM_WindowFrame(benchmark::State& state) {
+  if (!WindowDisplay::can_open()) {
+    state.SkipWithError("no display to open a window on");
+    return;
+  }
+  const std::unique_ptr<TextScreen> screen = plot_screen(Picture::WaveFunction);
+  WindowDisplay window(*screen, true, [] {});
+  for (auto _ : state) {
+    // A change, so that every frame converts the pixels anew.
+    screen->set_cursor(20, 1);
+    write_text(*screen, "x");
+    window.show_now();
+  }
+}
+BENCHMARK(BM_WindowFrame)->Unit(benchmark::kMicrosecond);
+
+// The progress counter of a 16383-point integration, as the solver shows it:
+// the cursor to row 20, the value in free form, a line end.
+void show_progress(TextScreen& screen) {
+  for (int i = 16382; i >= 2; --i) {
+    screen.set_cursor(20, 1);
+    write_number(screen, i);
+    screen.line_end();
+  }
+}
+
+enum class BackEnd { NoDisplay, None, Terminal, Window };
+
+void BM_ProgressCounter(benchmark::State& state) {
+  const auto back_end = static_cast<BackEnd>(state.range(0));
+  const std::unique_ptr<TextScreen> screen = plot_screen(Picture::WaveFunction);
+  std::uint64_t bytes = 0;
+  std::unique_ptr<platform::Display> display;
+  switch (back_end) {
+    case BackEnd::NoDisplay:
+      break;
+    case BackEnd::None:
+      display = std::make_unique<platform::NoneDisplay>();
+      break;
+    case BackEnd::Terminal:
+      display = std::make_unique<TerminalDisplay>(
+          *screen, platform::TerminalSize{80, 25},
+          [&bytes](std::string_view written) { bytes += written.size(); });
+      break;
+    case BackEnd::Window:
+      if (!WindowDisplay::can_open()) {
+        state.SkipWithError("no display to open a window on");
+        return;
+      }
+      display = std::make_unique<WindowDisplay>(*screen, true, [] {});
+      break;
+  }
+  screen->set_presenter(display.get());
+  for (auto _ : state) {
+    show_progress(*screen);
+    if (display) display->show_now();
+  }
+  screen->set_presenter(nullptr);
+  state.counters["bytes"] =
+      benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ProgressCounter)
+    ->ArgName("back_end")
+    ->Arg(static_cast<int>(BackEnd::NoDisplay))
+    ->Arg(static_cast<int>(BackEnd::None))
+    ->Arg(static_cast<int>(BackEnd::Terminal))
+    ->Arg(static_cast<int>(BackEnd::Window))
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace talvorin

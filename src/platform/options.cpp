@@ -1,0 +1,108 @@
+#include "platform/options.h"
+
+#include "platform/startup_error.h"
+
+#ifndef TALVORIN_VERSION
+#error "the build defines TALVORIN_VERSION"
+#endif
+
+namespace talvorin {
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "talvorin [--display=auto|window|terminal|none] [--keys=FILE] [--screenshots=DIR] "
+    "[--help] [--version]";
+
+[[noreturn]] void usage_error(const std::string& what) {
+  throw StartupError{what + " (usage: " + std::string(kUsage) + ")"};
+}
+
+DisplayChoice display_choice(std::string_view value) {
+  if (value == "auto") return DisplayChoice::Auto;
+  if (value == "window") return DisplayChoice::Window;
+  if (value == "terminal") return DisplayChoice::Terminal;
+  if (value == "none") return DisplayChoice::None;
+  usage_error("--display must be auto, window, terminal or none, not '" + std::string(value) + "'");
+}
+
+}  // namespace
+
+CommandLine parse_command_line(std::span<const std::string_view> arguments) {
+  CommandLine line;
+  bool display_given = false;
+  bool keys_given = false;
+  bool screenshots_given = false;
+  bool help = false;
+  bool version = false;
+
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
+    if (!argument.starts_with("--")) {
+      usage_error("talvorin takes no arguments, only options: '" + std::string(argument) + "'");
+    }
+    const std::size_t equals = argument.find('=');
+    const std::string_view name = argument.substr(0, equals);
+    std::optional<std::string_view> value;
+    if (equals != std::string_view::npos) value = argument.substr(equals + 1);
+
+    // --keys FILE is taken as well as --keys=FILE.
+    const auto take_value = [&](bool& given) -> std::string_view {
+      if (given) usage_error(std::string(name) + " is given twice");
+      given = true;
+      if (!value) {
+        if (i + 1 == arguments.size()) usage_error(std::string(name) + " needs a value");
+        value = arguments[++i];
+      }
+      if (value->empty()) usage_error(std::string(name) + " needs a value");
+      return *value;
+    };
+    const auto take_flag = [&](bool& given) {
+      if (value) usage_error(std::string(name) + " takes no value");
+      given = true;
+    };
+
+    if (name == "--display") {
+      line.options.display = display_choice(take_value(display_given));
+    } else if (name == "--keys") {
+      line.options.keys_file = std::string(take_value(keys_given));
+    } else if (name == "--screenshots") {
+      line.options.screenshots_folder = std::string(take_value(screenshots_given));
+    } else if (name == "--help") {
+      take_flag(help);
+    } else if (name == "--version") {
+      take_flag(version);
+    } else {
+      usage_error("unknown option '" + std::string(argument) + "'");
+    }
+  }
+
+  if (help) {
+    line.request = CommandLine::Request::Help;
+  } else if (version) {
+    line.request = CommandLine::Request::Version;
+  }
+  return line;
+}
+
+std::string help_text() {
+  return "Usage: " + std::string(kUsage) +
+         "\n"
+         "Solves the radial Schroedinger equation of one electron with Numerov's method,\n"
+         "in a dialogue on a 640 x 200, 16-colour screen.\n"
+         "\n"
+         "  --display=auto      a window when a graphical display can be opened, otherwise\n"
+         "                      the terminal when standard output is one, otherwise none\n"
+         "  --display=window    an SDL window; Alt+Enter toggles full screen\n"
+         "  --display=terminal  the screen drawn in the terminal (80 x 25 cells)\n"
+         "  --display=none      an invisible screen, for scripts and tests\n"
+         "  --keys=FILE         take the keys from FILE (UTF-8 text; a line break is Enter,\n"
+         "                      {Name} a named key such as {Esc}, {F1}, {Ctrl+Left}, {PrtSc})\n"
+         "  --screenshots=DIR   where PrtSc writes talvorin-NNN.png (default: the current folder)\n"
+         "  --help              show this text\n"
+         "  --version           show the version\n";
+}
+
+std::string version_text() { return "talvorin " TALVORIN_VERSION "\n"; }
+
+}  // namespace talvorin

@@ -1,0 +1,45 @@
+// The command line: the options that choose how the platform is provided.
+// The dialogue itself takes no arguments.
+//
+//   talvorin [--display=auto|window|terminal|none] [--keys=FILE]
+//            [--screenshots=DIR] [--help] [--version]
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace talvorin {
+
+enum class DisplayChoice : unsigned char {
+  Auto,      // a window when a graphical display opens, else the terminal when
+             // standard output is one, else none
+  Window,    // an SDL window showing the screen at a 4:3 picture
+  Terminal,  // the screen drawn in the terminal, keys read in raw mode
+  None,      // an invisible screen in memory
+};
+
+struct PlatformOptions {
+  DisplayChoice display = DisplayChoice::Auto;
+  std::optional<std::string> keys_file;  // --keys: the key script replacing the keyboard
+  std::string screenshots_folder = ".";  // --screenshots: where PrtSc writes its pictures
+};
+
+struct CommandLine {
+  enum class Request : unsigned char { Run, Help, Version };
+  Request request = Request::Run;
+  PlatformOptions options;
+};
+
+// Parses the arguments after the program's name. Throws StartupError with a
+// one-line message for an unknown option, a bad or missing value, an option
+// given twice or an argument that is not an option.
+CommandLine parse_command_line(std::span<const std::string_view> arguments);
+
+// What --help and --version print on standard output (each ends in a line
+// feed).
+std::string help_text();
+std::string version_text();
+
+}  // namespace talvorin

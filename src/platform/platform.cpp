@@ -1,0 +1,240 @@
+// The platform session: from the options to a display, a key feed and the
+// one key queue between them.
+//
+//   options ──► display (window | terminal | none) ──► Presenter, Bell
+//           └─► feed (script | terminal | window | redirected bytes)
+//                      └─► queue of key actions ──► KeySource::wait_key
+//
+// A screenshot action in the queue (a key script's {PrtSc}) is carried out
+// when the program reads it; the window carries out its PrtSc at once.
+#include "platform/platform.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "failures/run_time_error.h"
+#include "platform/private/display.h"
+#include "platform/private/key_feeds.h"
+#include "platform/private/key_script.h"
+#include "platform/private/none_display.h"
+#include "platform/private/terminal_display.h"
+#include "platform/private/terminal_mode.h"
+#include "platform/private/window_display.h"
+#include "platform/screenshot.h"
+
+namespace talvorin {
+
+namespace {
+
+using platform::Display;
+using platform::KeyAction;
+using platform::KeyFeed;
+
+constexpr int kStandardInput = 0;
+constexpr int kStandardOutput = 1;
+
+bool is_dev_null(int fd) {
+  struct stat stream = {};
+  struct stat null_device = {};
+  return ::fstat(fd, &stream) == 0 && ::stat("/dev/null", &null_device) == 0 &&
+         S_ISCHR(stream.st_mode) && stream.st_rdev == null_device.st_rdev;
+}
+
+std::vector<KeyAction> read_key_script(const std::string& file_name) {
+  std::ifstream file(file_name, std::ios::binary);
+  if (!file) throw StartupError{"cannot read the key script " + file_name};
+  std::ostringstream text;
+  text << file.rdbuf();
+  if (file.bad()) throw StartupError{"cannot read the key script " + file_name};
+  return platform::parse_key_script(text.str(), file_name);
+}
+
+class SessionKeys final : public KeySource {
+ public:
+  SessionKeys(Display& display, std::unique_ptr<KeyFeed> feed, bool holds_typed_ahead,
+              std::function<void()> take_screenshot)
+      : display_(display),
+        feed_(std::move(feed)),
+        holds_typed_ahead_(holds_typed_ahead),
+        take_screenshot_(std::move(take_screenshot)) {}
+
+  std::optional<Key> wait_key() override {
+    display_.show_now();
+    for (;;) {
+      display_.handle_events();
+      if (display_.closed()) throw BreakRequest{.window_closed = true};
+      while (!queue_.empty()) {
+        const KeyAction action = queue_.front();
+        queue_.pop_front();
+        if (action.kind == KeyAction::Kind::Screenshot) take_screenshot_();
+        if (action.kind == KeyAction::Kind::Key) return action.key;
+      }
+      if (feed_->fill(queue_, display_) == KeyFeed::Result::Ended && queue_.empty()) {
+        return std::nullopt;
+      }
+    }
+  }
+
+  void discard_waiting_keys() override {
+    // Keys of a script or of redirected input are not typed ahead: they
+    // are each read in turn.
+    if (!holds_typed_ahead_) return;
+    queue_.clear();
+    feed_->discard_typed_ahead(display_);
+  }
+
+ private:
+  Display& display_;
+  std::unique_ptr<KeyFeed> feed_;
+  bool holds_typed_ahead_ = false;
+  std::function<void()> take_screenshot_;
+  std::deque<KeyAction> queue_;
+};
+
+class Session final : public Platform {
+ public:
+  Session(const PlatformOptions& options, const TextScreen& screen)
+      : screen_(screen), screenshots_folder_(options.screenshots_folder) {
+    std::optional<std::vector<KeyAction>> script;
+    if (options.keys_file) script = read_key_script(*options.keys_file);
+    if (options.screenshots_folder != "." &&
+        !std::filesystem::is_directory(options.screenshots_folder)) {
+      throw StartupError{"the screenshot folder " + options.screenshots_folder + " does not exist"};
+    }
+
+    const bool input_is_terminal = ::isatty(kStandardInput) == 1;
+    const bool output_is_terminal = ::isatty(kStandardOutput) == 1;
+    const auto screenshot = [this] { take_screenshot(); };
+
+    display_choice_ = options.display;
+    if (display_choice_ == DisplayChoice::Auto) {
+      display_choice_ = output_is_terminal ? DisplayChoice::Terminal : DisplayChoice::None;
+      if (platform::WindowDisplay::can_open()) display_choice_ = DisplayChoice::Window;
+    }
+
+    // With the window, a standard input of /dev/null (a desktop launcher's)
+    // is the console, and the window's keyboard is read.
+    const bool window = display_choice_ == DisplayChoice::Window;
+    const bool window_keyboard =
+        window && !script && (input_is_terminal || is_dev_null(kStandardInput));
+    if (window) {
+      try {
+        display_ = std::make_unique<platform::WindowDisplay>(screen, window_keyboard, screenshot);
+      } catch (const StartupError&) {
+        if (options.display == DisplayChoice::Window) throw;
+        // auto: the display named in the environment did not take a window.
+        display_choice_ = output_is_terminal ? DisplayChoice::Terminal : DisplayChoice::None;
+      }
+    }
+    if (display_choice_ == DisplayChoice::Terminal) {
+      display_ = std::make_unique<platform::TerminalDisplay>(screen, kStandardOutput);
+    } else if (display_choice_ == DisplayChoice::None) {
+      display_ = std::make_unique<platform::NoneDisplay>();
+    }
+
+    std::unique_ptr<KeyFeed> feed;
+    bool holds_typed_ahead = false;
+    if (script) {
+      feed = std::make_unique<platform::ScriptFeed>(std::move(*script));
+    } else if (display_choice_ == DisplayChoice::Window && window_keyboard) {
+      feed = std::make_unique<platform::WindowFeed>();
+      holds_typed_ahead = true;
+    } else if (input_is_terminal) {
+      platform::enter_raw_mode(kStandardInput);
+      feed = std::make_unique<platform::TerminalFeed>(kStandardInput);
+      holds_typed_ahead = true;
+    } else {
+      feed = std::make_unique<platform::ByteFeed>(kStandardInput);
+    }
+
+    flags_.input_is_console = script.has_value() || input_is_terminal ||
+                              (display_choice_ == DisplayChoice::Window && window_keyboard);
+    flags_.output_is_console = output_is_terminal && display_choice_ != DisplayChoice::None;
+    keys_ =
+        std::make_unique<SessionKeys>(*display_, std::move(feed), holds_typed_ahead, screenshot);
+  }
+
+  ~Session() override { restore(); }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  Presenter& presenter() override { return *display_; }
+  KeySource& keys() override { return *keys_; }
+  Bell& bell() override { return *display_; }
+  ConsoleFlags console_flags() const override { return flags_; }
+  DisplayChoice display() const override { return display_choice_; }
+
+  void restore() override {
+    if (display_) display_->restore();
+    platform::restore_terminal();
+  }
+
+ private:
+  // PrtSc: the screen as it stands, without the line editor's cursor mark.
+  // A screenshot that cannot be written is no failure of the program's: the
+  // bell says so.
+  void take_screenshot() {
+    try {
+      save_screenshot(screen_.picture_without_cursor_mark(), screenshots_folder_);
+    } catch (const ScreenshotError&) {
+      display_->ring();
+    } catch (const std::filesystem::filesystem_error&) {
+      display_->ring();
+    }
+  }
+
+  const TextScreen& screen_;
+  std::filesystem::path screenshots_folder_;
+  DisplayChoice display_choice_ = DisplayChoice::Auto;
+  std::unique_ptr<Display> display_;
+  std::unique_ptr<SessionKeys> keys_;
+  ConsoleFlags flags_;
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> Platform::open(const PlatformOptions& options, const TextScreen& screen) {
+  return std::make_unique<Session>(options, screen);
+}
+
+StartUp start_up(int argc, const char* const* argv) {
+  std::vector<std::string_view> arguments;
+  for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+  try {
+    const CommandLine line = parse_command_line(arguments);
+    switch (line.request) {
+      case CommandLine::Request::Help:
+        std::fputs(help_text().c_str(), stdout);
+        return {std::nullopt, 0};
+      case CommandLine::Request::Version:
+        std::fputs(version_text().c_str(), stdout);
+        return {std::nullopt, 0};
+      case CommandLine::Request::Run:
+        break;
+    }
+    // A results file or a standard output whose reader has gone makes the
+    // write fail ("Device I/O error" for the file) instead of killing the
+    // program before its closing steps.
+    std::signal(SIGPIPE, SIG_IGN);
+    return {line.options, 0};
+  } catch (const StartupError& error) {
+    return {std::nullopt, report_startup_error(error)};
+  }
+}
+
+int report_startup_error(const StartupError& error) {
+  std::fprintf(stderr, "talvorin: %s\n", error.message.c_str());
+  return 2;
+}
+
+}  // namespace talvorin

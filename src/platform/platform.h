@@ -1,0 +1,77 @@
+// The platform: everything outside the program (display, keyboard, bell,
+// console flags), chosen by the command-line options and given back at the
+// end. This is the one entry point the start-up uses.
+//
+// Call order, in main():
+//   1. start_up(argc, argv): parses the options; --help, --version and a
+//      bad option are handled there (print, then exit with 0 or 2).
+//   2. Platform::open(options, screen): reads the key script, chooses the
+//      back end (auto: window, else terminal, else none), opens it (the
+//      window, or the terminal's own screen and raw mode with its signal
+//      handlers) and records the console flags. A failure here is a
+//      StartupError: print it and exit with 2, as for a bad option.
+//   3. screen.set_presenter(&platform.presenter()); the dialogue then reads
+//      keys from platform.keys() and rings platform.bell(); the closing
+//      steps read platform.console_flags().
+//   4. platform.restore() as the closing steps' display restore: the window
+//      closes, the terminal leaves the own screen and gets its settings and
+//      signal handling back. (Destroying the Platform restores too, and an
+//      exit or a fatal signal without either restores the terminal anyway.)
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "dialogue/text_screen.h"
+#include "platform/bell.h"
+#include "platform/key_source.h"
+#include "platform/options.h"
+#include "platform/presenter.h"
+#include "platform/startup_error.h"
+
+namespace talvorin {
+
+// Set once at start. Standard input is the console when it is a terminal,
+// when a key script replaces the keyboard, or, with the window, when it is
+// /dev/null (a desktop launcher's). Standard output is the console when it
+// is a terminal and the display is not `none`.
+struct ConsoleFlags {
+  bool input_is_console = false;
+  bool output_is_console = false;
+};
+
+class Platform {
+ public:
+  // Throws StartupError. `screen` must outlive the Platform.
+  static std::unique_ptr<Platform> open(const PlatformOptions& options, const TextScreen& screen);
+
+  virtual ~Platform() = default;
+  Platform() = default;
+  Platform(const Platform&) = delete;
+  Platform& operator=(const Platform&) = delete;
+
+  virtual Presenter& presenter() = 0;
+  virtual KeySource& keys() = 0;
+  virtual Bell& bell() = 0;
+  virtual ConsoleFlags console_flags() const = 0;
+  // The back end in use: `auto` resolved.
+  virtual DisplayChoice display() const = 0;
+
+  // Gives the display and the terminal back as found at start. Idempotent.
+  virtual void restore() = 0;
+};
+
+// Step 1 of the start-up: the options of `argv`, or the exit status when the
+// program ends here (after printing the help or the version on standard
+// output, or the usage error on standard error).
+struct StartUp {
+  std::optional<PlatformOptions> options;  // run with these
+  int exit_status = 0;                     // otherwise exit with this
+};
+StartUp start_up(int argc, const char* const* argv);
+
+// Prints a StartupError as "talvorin: <message>" on standard error; the
+// status to exit with (2).
+int report_startup_error(const StartupError& error);
+
+}  // namespace talvorin

@@ -1,0 +1,66 @@
+// The terminal display: the screen drawn in the terminal on standard output,
+// 80 × 25 cells on the terminal's alternate screen (see terminal_frame.h
+// for what each cell shows). A terminal smaller than that shows a notice
+// instead, redrawn as it is resized. The bell is BEL.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "dialogue/text_screen.h"
+#include "platform/private/display.h"
+#include "platform/private/frame_clock.h"
+#include "platform/private/terminal_frame.h"
+
+namespace talvorin::platform {
+
+struct TerminalSize {
+  int columns = 80;
+  int rows = 25;
+};
+
+// The notice shown while the terminal is smaller than 80 × 25, cut to fit.
+std::string small_terminal_notice(TerminalSize size);
+
+class TerminalDisplay final : public Display {
+ public:
+  // Switches `output_fd` to the own screen (see terminal_mode.h). When it is
+  // not a terminal the display draws into it as into one of 80 × 25.
+  TerminalDisplay(const TextScreen& screen, int output_fd);
+  // Draws through `write` as into a terminal of `size` that never resizes,
+  // touching no terminal (for measurements and tests).
+  TerminalDisplay(const TextScreen& screen, TerminalSize size,
+                  std::function<void(std::string_view)> write);
+  ~TerminalDisplay() override;
+  TerminalDisplay(const TerminalDisplay&) = delete;
+  TerminalDisplay& operator=(const TerminalDisplay&) = delete;
+
+  void screen_changed() override;
+  void ring() override;
+  void show_now() override;
+  void handle_events() override;
+  bool wait(int fd, int timeout_ms) override;
+  void restore() override;
+
+ private:
+  void present();
+  void measure();
+  void write_out(std::string_view bytes);
+
+  const TextScreen& screen_;
+  int output_fd_ = -1;
+  bool output_is_terminal_ = false;
+  std::function<void(std::string_view)> write_;
+  TerminalSize size_;
+  bool notice_shown_ = false;
+  bool clear_first_ = true;
+  std::uint64_t shown_change_count_ = 0;
+  bool restored_ = false;
+  FrameClock clock_;
+  TerminalFrameWriter writer_;
+  std::string frame_;
+};
+
+}  // namespace talvorin::platform

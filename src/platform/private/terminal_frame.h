@@ -1,0 +1,55 @@
+// The screen as 80 × 25 terminal cells, and the bytes that draw them.
+//
+// Data flow: the text screen's pixels, palette, remembered characters and
+// cursor mark → one TerminalCell each (a character where the cell still
+// shows exactly the glyph it last received, otherwise a braille pattern of
+// its pixels) → the bytes that change what the terminal shows into that:
+// only the cells that differ from the frame written before, with cursor
+// moves and 24-bit colours only where they change.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "dialogue/text_screen.h"
+
+namespace talvorin::platform {
+
+struct TerminalCell {
+  char32_t glyph = U' ';
+  Rgb foreground;
+  Rgb background;
+  friend constexpr bool operator==(const TerminalCell&, const TerminalCell&) = default;
+};
+
+// How cell `cell` of the screen is shown:
+// - when its pixels are exactly the glyph it last received, in the colour it
+//   was written in, on colour number 0: that character (code page 437 to
+//   Unicode) in that colour;
+// - otherwise its pixels of colour numbers other than 0 as a braille
+//   pattern, a dot for each 4 × 2 block with any such pixel, in the most
+//   frequent of those colours (a blank when there is none);
+// - the background is always the colour of palette entry 0; the cell of the
+//   line editor's cursor mark shows the cell under the mark in reverse video
+//   (the mark's colour behind the cell's background colour).
+TerminalCell terminal_cell(const TextScreen& screen, CellPos cell);
+
+class TerminalFrameWriter {
+ public:
+  static constexpr int kRows = kTextRows;
+  static constexpr int kColumns = kTextColumns;
+
+  // Appends to `out` the bytes that make the terminal show `screen`, given
+  // that it shows the frame written last (or, after `invalidate`, anything).
+  void write_frame(const TextScreen& screen, std::string& out);
+
+  // The terminal's contents are unknown (a new or cleared screen): the next
+  // frame writes every cell.
+  void invalidate() { shown_valid_ = false; }
+
+ private:
+  std::array<TerminalCell, std::size_t{kRows} * kColumns> shown_{};
+  bool shown_valid_ = false;
+};
+
+}  // namespace talvorin::platform

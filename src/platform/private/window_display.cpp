@@ -1,0 +1,378 @@
+#include "platform/private/window_display.h"
+
+#include <SDL.h>
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "platform/private/fd_wait.h"
+#include "platform/private/frame_clock.h"
+#include "platform/private/window_geometry.h"
+#include "platform/private/window_keys.h"
+#include "platform/startup_error.h"
+
+namespace talvorin::platform {
+
+namespace {
+
+constexpr const char* kTitle = "TALVORIN";
+constexpr int kBellRate_hz = 44100;
+constexpr int kBellTone_hz = 800;
+constexpr int kBellLength_ms = 150;
+// While a descriptor is waited on, the window's events are looked at this
+// often.
+constexpr int kEventSlice_ms = 10;
+
+bool named(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
+// SDL falls back on drivers that show nothing (an invisible window in
+// memory); those count as a window only when asked for by name.
+bool shows_a_window() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr) return false;
+  const std::string_view name = driver;
+  return named("SDL_VIDEODRIVER") || (name != "offscreen" && name != "dummy" && name != "evdev");
+}
+
+void set_hints() {
+  // The program handles its signals itself, and presents when it wants to.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "talvorin");
+}
+
+// The PC's bell: a short square-wave tone, softened at both ends.
+std::vector<std::int16_t> bell_samples() {
+  constexpr int kCount = kBellRate_hz * kBellLength_ms / 1000;
+  constexpr int kRamp = kBellRate_hz * 5 / 1000;
+  std::vector<std::int16_t> samples(kCount);
+  for (int i = 0; i < kCount; ++i) {
+    const bool high = (i * 2 * kBellTone_hz / kBellRate_hz) % 2 == 0;
+    const int ramp = std::min({i, kCount - 1 - i, kRamp});
+    samples[static_cast<std::size_t>(i)] =
+        static_cast<std::int16_t>((high ? 6000 : -6000) * ramp / kRamp);
+  }
+  return samples;
+}
+
+char32_t unmodified_character(SDL_Scancode scancode) {
+  const SDL_Keycode keycode = SDL_GetKeyFromScancode(scancode);
+  if ((keycode & SDLK_SCANCODE_MASK) != 0 || keycode <= 0 || keycode > 0x10FFFF) return 0;
+  return static_cast<char32_t>(keycode);
+}
+
+}  // namespace
+
+struct WindowDisplay::Sdl {
+  const TextScreen& screen;
+  bool keyboard_in_use = false;
+  std::function<void()> take_screenshot;
+
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* frame = nullptr;   // 640 × 200, the colour numbers through the palette
+  SDL_Texture* scaled = nullptr;  // whole multiples of 640 × 200
+  PixelSize scaled_size;
+  bool targets_supported = false;
+
+  WindowKeyTranslator translator;
+  std::vector<KeyAction> actions;
+  std::vector<KeyAction> keys;
+  bool closed = false;
+  bool full_screen = false;
+  bool present_pending = true;
+  bool frame_valid = false;
+  std::uint64_t shown_change_count = 0;
+  FrameClock clock;
+
+  SDL_AudioDeviceID audio = 0;
+  bool audio_tried = false;
+  bool restored = false;
+
+  Sdl(const TextScreen& screen_, bool keyboard_in_use_, std::function<void()> take_screenshot_)
+      : screen(screen_),
+        keyboard_in_use(keyboard_in_use_),
+        take_screenshot(std::move(take_screenshot_)) {}
+
+  void open() {
+    set_hints();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) fail("cannot open a window");
+    if (!shows_a_window()) {
+      SDL_SetError("no graphical display (DISPLAY and WAYLAND_DISPLAY are not set)");
+      fail("cannot open a window");
+    }
+    SDL_Rect usable = {0, 0, 1024, 768};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    const PixelSize size = initial_window_size({usable.w, usable.h});
+    window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                              size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window == nullptr) fail("cannot open a window");
+    SDL_SetWindowMinimumSize(window, 320, 240);
+    renderer =
+        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, 0);
+    if (renderer == nullptr) fail("cannot draw in the window");
+    SDL_RendererInfo info = {};
+    SDL_GetRendererInfo(renderer, &info);
+    targets_supported = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+    frame = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                              kScreenWidthPx, kScreenHeightPx);
+    if (frame == nullptr) fail("cannot draw in the window");
+    SDL_SetTextureScaleMode(frame, SDL_ScaleModeNearest);
+    SDL_StartTextInput();
+  }
+
+  [[noreturn]] void fail(const std::string& what) {
+    const std::string message = what + ": " + SDL_GetError();
+    close_all();
+    throw StartupError{message};
+  }
+
+  void close_all() {
+    if (restored) return;
+    restored = true;
+    if (audio != 0) SDL_CloseAudioDevice(audio);
+    if (scaled != nullptr) SDL_DestroyTexture(scaled);
+    if (frame != nullptr) SDL_DestroyTexture(frame);
+    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+    if (window != nullptr) SDL_DestroyWindow(window);
+    audio = 0, scaled = nullptr, frame = nullptr, renderer = nullptr, window = nullptr;
+    SDL_Quit();
+  }
+
+  void update_frame() {
+    const Canvas& canvas = screen.canvas();
+    if (frame_valid && canvas.change_count() == shown_change_count) return;
+    std::array<std::uint32_t, kPaletteSize> argb{};
+    const std::array<Rgb, kPaletteSize> palette = canvas.palette_rgb();
+    for (int i = 0; i < kPaletteSize; ++i) {
+      argb[i] = 0xFF000000u | (std::uint32_t{palette[i].red} << 16) |
+                (std::uint32_t{palette[i].green} << 8) | palette[i].blue;
+    }
+    void* pixels = nullptr;
+    int pitch_bytes = 0;
+    if (SDL_LockTexture(frame, nullptr, &pixels, &pitch_bytes) != 0) return;
+    const std::span<const ColourNumber> numbers = canvas.pixels();
+    for (int row = 0; row < kScreenHeightPx; ++row) {
+      auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) +
+                                                   static_cast<std::ptrdiff_t>(row) * pitch_bytes);
+      const ColourNumber* in = numbers.data() + static_cast<std::ptrdiff_t>(row) * kScreenWidthPx;
+      for (int column = 0; column < kScreenWidthPx; ++column) out[column] = argb[in[column] & 15];
+    }
+    SDL_UnlockTexture(frame);
+    shown_change_count = canvas.change_count();
+    frame_valid = true;
+  }
+
+  // The target texture of whole multiples for the picture rectangle, made
+  // anew when the rectangle changes size; null when the renderer has none.
+  SDL_Texture* scaled_for(const PixelRect& rect) {
+    if (!targets_supported) return nullptr;
+    const PixelSize wanted = sharp_scale_size({rect.width, rect.height});
+    if (scaled != nullptr && wanted == scaled_size) return scaled;
+    if (scaled != nullptr) SDL_DestroyTexture(scaled);
+    scaled = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                               wanted.width, wanted.height);
+    scaled_size = wanted;
+    if (scaled != nullptr) SDL_SetTextureScaleMode(scaled, SDL_ScaleModeLinear);
+    return scaled;
+  }
+
+  void present() {
+    if (restored || closed) return;
+    present_pending = false;
+    update_frame();
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer, &width, &height);
+    const PixelRect rect = picture_rect({width, height});
+    const SDL_Rect destination = {rect.x, rect.y, rect.width, rect.height};
+
+    SDL_Texture* target = scaled_for(rect);
+    if (target != nullptr && SDL_SetRenderTarget(renderer, target) == 0) {
+      SDL_RenderCopy(renderer, frame, nullptr, nullptr);
+      SDL_SetRenderTarget(renderer, nullptr);
+    } else {
+      target = frame;  // no target textures: one nearest-neighbour step
+    }
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, target, nullptr, &destination);
+    SDL_RenderPresent(renderer);
+    clock.frame_shown();
+  }
+
+  void close_window() {
+    if (closed) return;
+    closed = true;
+    SDL_HideWindow(window);
+  }
+
+  void key_down(const SDL_KeyboardEvent& event) {
+    const SDL_Keymod mod = static_cast<SDL_Keymod>(event.keysym.mod);
+    const SDL_Scancode scancode = event.keysym.scancode;
+    const bool alt = (mod & KMOD_ALT) != 0;
+    if (alt && (mod & KMOD_CTRL) == 0 &&
+        (scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER)) {
+      if (event.repeat == 0) {
+        full_screen = !full_screen;
+        SDL_SetWindowFullscreen(window, full_screen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        present_pending = true;
+      }
+      return;
+    }
+    const WindowModifiers modifiers = {
+        .shift = (mod & KMOD_SHIFT) != 0,
+        .ctrl = (mod & KMOD_CTRL) != 0,
+        .left_alt = (mod & KMOD_LALT) != 0,
+        .right_alt = (mod & KMOD_RALT) != 0,
+        .num_lock = (mod & KMOD_NUM) != 0,
+    };
+    translator.key_down(static_cast<UsbKey>(scancode), modifiers, unmodified_character(scancode),
+                        actions);
+  }
+
+  void handle(const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_QUIT:
+        close_window();
+        break;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+          close_window();
+        } else {
+          present_pending = true;
+        }
+        break;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        if (scaled != nullptr) SDL_DestroyTexture(scaled);
+        scaled = nullptr;
+        frame_valid = false;
+        present_pending = true;
+        break;
+      case SDL_KEYDOWN:
+        key_down(event.key);
+        break;
+      case SDL_TEXTINPUT:
+        translator.text_input(event.text.text, actions);
+        break;
+      default:
+        break;
+    }
+  }
+
+  void handle_events() {
+    if (restored) return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) handle(event);
+    translator.events_done(actions);
+    for (const KeyAction& action : actions) {
+      if (action.kind == KeyAction::Kind::Screenshot) {
+        take_screenshot();
+      } else if (keyboard_in_use) {
+        keys.push_back(action);
+      }
+    }
+    actions.clear();
+    if (present_pending) present();
+  }
+
+  void ring() {
+    if (!audio_tried) {
+      audio_tried = true;
+      if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        SDL_AudioSpec wanted = {};
+        wanted.freq = kBellRate_hz;
+        wanted.format = AUDIO_S16SYS;
+        wanted.channels = 1;
+        wanted.samples = 1024;
+        audio = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+      }
+    }
+    // No sound device: the bell is silent.
+    if (audio == 0) return;
+    static const std::vector<std::int16_t> kSamples = bell_samples();
+    // A bell rung while one sounds starts it again rather than queueing up.
+    SDL_ClearQueuedAudio(audio);
+    SDL_QueueAudio(audio, kSamples.data(),
+                   static_cast<Uint32>(kSamples.size() * sizeof(std::int16_t)));
+    SDL_PauseAudioDevice(audio, 0);
+  }
+
+  bool wait(int fd, int timeout_ms) {
+    if (restored) return fd >= 0 && wait_readable(fd, -1, timeout_ms).first_ready;
+    if (fd < 0) {
+      if (timeout_ms < 0) {
+        SDL_WaitEvent(nullptr);
+      } else {
+        SDL_WaitEventTimeout(nullptr, timeout_ms);
+      }
+      return false;
+    }
+    // SDL cannot wait on a descriptor: look at the window's events between
+    // short waits on it.
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+      int slice_ms = kEventSlice_ms;
+      if (timeout_ms >= 0) {
+        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::steady_clock::now() - start)
+                                .count();
+        if (waited >= timeout_ms) return false;
+        slice_ms = std::min<int>(slice_ms, static_cast<int>(timeout_ms - waited));
+      }
+      if (wait_readable(fd, -1, slice_ms).first_ready) return true;
+      SDL_PumpEvents();
+      if (SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+        return false;
+    }
+  }
+};
+
+bool WindowDisplay::can_open() {
+  if (!named("DISPLAY") && !named("WAYLAND_DISPLAY") && !named("SDL_VIDEODRIVER")) return false;
+  set_hints();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !shows_a_window()) {
+    SDL_Quit();
+    return false;
+  }
+  return true;
+}
+
+WindowDisplay::WindowDisplay(const TextScreen& screen, bool keyboard_in_use,
+                             std::function<void()> take_screenshot)
+    : sdl_(std::make_unique<Sdl>(screen, keyboard_in_use, std::move(take_screenshot))) {
+  sdl_->open();
+  sdl_->present();
+}
+
+WindowDisplay::~WindowDisplay() { restore(); }
+
+void WindowDisplay::screen_changed() {
+  if (!sdl_->clock.frame_due()) return;
+  sdl_->present_pending = true;
+  sdl_->handle_events();
+}
+
+void WindowDisplay::ring() { sdl_->ring(); }
+void WindowDisplay::show_now() { sdl_->present(); }
+void WindowDisplay::handle_events() { sdl_->handle_events(); }
+bool WindowDisplay::wait(int fd, int timeout_ms) { return sdl_->wait(fd, timeout_ms); }
+bool WindowDisplay::closed() const { return sdl_->closed; }
+
+void WindowDisplay::take_keys(std::vector<KeyAction>& keys) {
+  keys.insert(keys.end(), sdl_->keys.begin(), sdl_->keys.end());
+  sdl_->keys.clear();
+}
+
+void WindowDisplay::restore() { sdl_->close_all(); }
+
+}  // namespace talvorin::platform

@@ -1,0 +1,56 @@
+// The window display: an SDL2 window showing the 640 × 200 screen at a 4:3
+// picture. SDL is initialised only here, when the window is used.
+//
+// Each frame the colour numbers go through the palette into a streaming
+// ARGB texture; that is scaled up sharply (nearest neighbour) to whole
+// multiples of 640 × 200 in a target texture, and that, smoothly, down to
+// the largest 4:3 rectangle of the window's pixels (HiDPI included),
+// centred on black. Frames come at most about 60 times a second from
+// screen_changed, which also handles the window's events so that it never
+// looks hung while the program computes, and at every key wait.
+//
+// The window takes Alt+Enter (full screen on and off) and PrtSc
+// (a screenshot, at once) for itself. Closing it hides it at once; the next
+// key wait ends the program.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "dialogue/text_screen.h"
+#include "platform/private/display.h"
+
+namespace talvorin::platform {
+
+class WindowDisplay final : public Display {
+ public:
+  // Whether a graphical display can be opened: one is named in the
+  // environment (DISPLAY, WAYLAND_DISPLAY or SDL_VIDEODRIVER) and SDL's
+  // video starts on it.
+  static bool can_open();
+
+  // Opens the window; throws StartupError when it cannot. Keys typed in the
+  // window are the program's when `keyboard_in_use` (otherwise a key script
+  // or redirected input is the keyboard, and they are dropped).
+  WindowDisplay(const TextScreen& screen, bool keyboard_in_use,
+                std::function<void()> take_screenshot);
+  ~WindowDisplay() override;
+  WindowDisplay(const WindowDisplay&) = delete;
+  WindowDisplay& operator=(const WindowDisplay&) = delete;
+
+  void screen_changed() override;
+  void ring() override;
+  void show_now() override;
+  void handle_events() override;
+  bool wait(int fd, int timeout_ms) override;
+  bool closed() const override;
+  void take_keys(std::vector<KeyAction>& keys) override;
+  void restore() override;
+
+ private:
+  struct Sdl;
+  std::unique_ptr<Sdl> sdl_;
+};
+
+}  // namespace talvorin::platform

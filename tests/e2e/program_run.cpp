@@ -1,0 +1,123 @@
+#include "e2e/program_run.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace talvorin::testing {
+
+namespace {
+
+void make_pipe(int ends[2]) {
+  if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+}
+
+}  // namespace
+
+ProgramRun run_talvorin(const ProgramRequest& request) {
+  int input[2], output[2], error[2];
+  make_pipe(input);
+  make_pipe(output);
+  make_pipe(error);
+
+  std::vector<std::string> words = {TALVORIN_BINARY};
+  words.insert(words.end(), request.arguments.begin(), request.arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  const pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    if (request.standard_input) {
+      dup2(input[0], 0);
+    } else {
+      const int null = open("/dev/null", O_RDONLY);
+      dup2(null, 0);
+    }
+    dup2(output[1], 1);
+    dup2(error[1], 2);
+    if (chdir(request.working_folder.c_str()) != 0) _exit(126);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(input[0]);
+  close(output[1]);
+  close(error[1]);
+  int open_outputs = 2;
+  if (request.nobody_reads_standard_output) {
+    close(output[0]);
+    output[0] = -1;
+    --open_outputs;
+  }
+
+  // Feed standard input while reading both outputs, so no pipe fills up.
+  std::string pending = request.standard_input.value_or("");
+  int input_fd = input[1];
+  if (pending.empty()) {
+    close(input_fd);
+    input_fd = -1;
+  }
+  if (input_fd >= 0) fcntl(input_fd, F_SETFL, O_NONBLOCK);
+  signal(SIGPIPE, SIG_IGN);
+
+  ProgramRun run;
+  const auto deadline = std::chrono::steady_clock::now() + request.time_bound;
+  while (open_outputs > 0) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      kill(child, SIGKILL);
+      run.timed_out = true;
+      break;
+    }
+    pollfd fds[3] = {{output[0], POLLIN, 0}, {error[0], POLLIN, 0}, {input_fd, POLLOUT, 0}};
+    const int count = poll(fds, input_fd >= 0 ? 3 : 2, static_cast<int>(left.count()));
+    if (count < 0 && errno == EINTR) continue;
+    for (int k = 0; k < 2; ++k) {
+      if (fds[k].fd < 0 || !(fds[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      char buffer[65536];
+      const ssize_t got = read(fds[k].fd, buffer, sizeof buffer);
+      if (got > 0) {
+        (k == 0 ? run.standard_output : run.standard_error).append(buffer, static_cast<std::size_t>(got));
+      } else {
+        close(fds[k].fd);
+        (k == 0 ? output[0] : error[0]) = -1;
+        --open_outputs;
+      }
+    }
+    if (input_fd >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
+      const ssize_t put = write(input_fd, pending.data(), pending.size());
+      if (put > 0) pending.erase(0, static_cast<std::size_t>(put));
+      if (put < 0 || pending.empty()) {
+        close(input_fd);
+        input_fd = -1;
+      }
+    }
+  }
+  for (int fd : {input_fd, output[0], error[0]}) {
+    if (fd >= 0) close(fd);
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status)) run.exit_status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) run.killed_by_signal = WTERMSIG(status);
+  return run;
+}
+
+std::optional<std::string> file_contents(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace talvorin::testing

@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# Whole sessions of talvorin in its window, run for real under Xvfb:
+# xdotool types the answers into the SDL window, PrtSc takes a picture, a
+# window manager closes the window.
+#
+#   window_session_test.sh TALVORIN EXPECTED_RESULTS SCENARIO
+#   SCENARIO: default-run | close-at-prompt
+set -euo pipefail
+talvorin="$1"
+expected="$2"
+scenario="$3"
+
+work="$(mktemp -d)"
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAILED: $*" >&2
+  echo "--- output:" >&2
+  cat "$work/out" >&2 2>/dev/null || true
+  exit 1
+}
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+exec 3>&-
+for _ in $(seq 1 200); do [[ -s "$work/display" ]] && break; sleep 0.05; done
+[[ -s "$work/display" ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -1 "$work/display")"
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+export SDL_AUDIODRIVER=dummy
+# The X11 libraries that SDL loads keep blocks of their own to the end.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+setxkbmap us
+
+mkdir "$work/shots"
+# Standard input /dev/null, as a desktop launcher gives it: the window's
+# keyboard is the console.
+(cd "$work" && exec "$talvorin" --display=window --screenshots="$work/shots") </dev/null >"$work/out" 2>&1 &
+talvorin_pid=$!
+pids+=("$talvorin_pid")
+
+found="$(xdotool search --sync --name '^TALVORIN$')" || fail "no window"
+window="$(head -1 <<<"$found")"
+xdotool windowmove --sync "$window" 0 0 2>/dev/null || xdotool windowmove "$window" 0 0
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+
+# Types $1 and Enter, with a pause for the program to take them.
+answer() {
+  [[ -n "$1" ]] && xdotool type --delay 20 -- "$1"
+  xdotool key Return
+  sleep 0.2
+}
+shot() {
+  xdotool key Print
+  for _ in $(seq 1 100); do [[ -s "$work/shots/talvorin-00$1.png" ]] && return 0; sleep 0.05; done
+  fail "PrtSc wrote no picture $1"
+}
+wait_end() {
+  status=0
+  for _ in $(seq 1 200); do kill -0 "$talvorin_pid" 2>/dev/null || break; sleep 0.05; done
+  kill -0 "$talvorin_pid" 2>/dev/null && fail "talvorin did not end"
+  wait "$talvorin_pid" || status=$?
+  [[ "$status" == 0 ]] || fail "exit status $status"
+}
+
+case "$scenario" in
+  default-run)
+    sleep 0.3
+    answer ""
+    answer 1
+    answer 1
+    answer 0
+    answer -0.5
+    answer 20
+    shot 1
+    answer ""
+    answer ""
+    sleep 0.2
+    xdotool key x
+    sleep 0.2
+    answer ""
+    answer hidrogeno.txt
+    wait_end
+    cmp <(tail -n +2 "$work/hidrogeno.txt") <(tail -n +2 "$expected") || fail "the results file differs"
+    [[ -s "$work/shots/talvorin-001.png" ]] || fail "no picture"
+    ;;
+  close-at-prompt)
+    matchbox-window-manager -use_titlebar no >"$work/wm.log" 2>&1 &
+    pids+=($!)
+    for _ in $(seq 1 100); do
+      windows="$(wmctrl -l 2>/dev/null || true)"
+      grep -q TALVORIN <<<"$windows" && break
+      sleep 0.05
+    done
+    sleep 0.3
+    answer ""
+    # Closing the window at the potential prompt ends the program at once,
+    # without the closing key wait.
+    wmctrl -c TALVORIN
+    wait_end
+    ;;
+  *)
+    echo "unknown scenario $scenario" >&2
+    exit 2
+    ;;
+esac
+echo "passed: $scenario"

@@ -1,0 +1,98 @@
+#include "platform/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/startup_error.h"
+
+namespace talvorin {
+namespace {
+
+CommandLine parse(std::vector<std::string_view> arguments) { return parse_command_line(arguments); }
+
+std::string error_of(std::vector<std::string_view> arguments) {
+  try {
+    parse(arguments);
+  } catch (const StartupError& error) {
+    return error.message.substr(0, error.message.find(" (usage: "));
+  }
+  return "(no error)";
+}
+
+TEST(CommandLine, NoArgumentsRunWithTheDefaults) {
+  const CommandLine line = parse({});
+  EXPECT_EQ(line.request, CommandLine::Request::Run);
+  EXPECT_EQ(line.options.display, DisplayChoice::Auto);
+  EXPECT_FALSE(line.options.keys_file.has_value());
+  EXPECT_EQ(line.options.screenshots_folder, ".");
+}
+
+TEST(CommandLine, EachOptionWithItsValue) {
+  struct Row {
+    std::vector<std::string_view> arguments;
+    DisplayChoice display;
+  };
+  const Row rows[] = {
+      {{"--display=auto"}, DisplayChoice::Auto},
+      {{"--display=window"}, DisplayChoice::Window},
+      {{"--display=terminal"}, DisplayChoice::Terminal},
+      {{"--display=none"}, DisplayChoice::None},
+      {{"--display", "none"}, DisplayChoice::None},  // the value as the next argument
+  };
+  for (const Row& row : rows) EXPECT_EQ(parse(row.arguments).options.display, row.display);
+
+  const CommandLine line = parse({"--keys=answers.txt", "--screenshots", "shots/a b"});
+  EXPECT_EQ(line.options.keys_file, "answers.txt");
+  EXPECT_EQ(line.options.screenshots_folder, "shots/a b");
+  EXPECT_EQ(parse({"--keys=x=y"}).options.keys_file, "x=y");  // only the first = splits
+}
+
+TEST(CommandLine, HelpAndVersion) {
+  EXPECT_EQ(parse({"--help"}).request, CommandLine::Request::Help);
+  EXPECT_EQ(parse({"--version"}).request, CommandLine::Request::Version);
+  EXPECT_EQ(parse({"--version", "--help"}).request, CommandLine::Request::Help);
+  EXPECT_EQ(parse({"--display=none", "--version"}).request, CommandLine::Request::Version);
+  EXPECT_EQ(help_text().substr(0, 16), "Usage: talvorin ");
+  EXPECT_EQ(version_text(), "talvorin 1.0.0\n");
+}
+
+TEST(CommandLine, BadArgumentsAreUsageErrors) {
+  struct Row {
+    std::vector<std::string_view> arguments;
+    const char* error;
+  };
+  const Row rows[] = {
+      {{"--frobnicate"}, "unknown option '--frobnicate'"},
+      {{"-h"}, "talvorin takes no arguments, only options: '-h'"},
+      {{"input.txt"}, "talvorin takes no arguments, only options: 'input.txt'"},
+      {{"--display=tv"}, "--display must be auto, window, terminal or none, not 'tv'"},
+      {{"--display="}, "--display needs a value"},
+      {{"--display"}, "--display needs a value"},
+      {{"--keys"}, "--keys needs a value"},
+      {{"--keys="}, "--keys needs a value"},
+      {{"--screenshots="}, "--screenshots needs a value"},
+      {{"--keys=a", "--keys=b"}, "--keys is given twice"},
+      {{"--display=none", "--display=none"}, "--display is given twice"},
+      {{"--help=yes"}, "--help takes no value"},
+      {{"--version=2"}, "--version takes no value"},
+      // A bad option wins over --help: nothing is done before it is found.
+      {{"--help", "--bad"}, "unknown option '--bad'"},
+  };
+  for (const Row& row : rows) EXPECT_EQ(error_of(row.arguments), row.error) << row.error;
+}
+
+TEST(CommandLine, UsageErrorIsOneLineWithTheUsage) {
+  try {
+    parse({"--bad"});
+    FAIL();
+  } catch (const StartupError& error) {
+    EXPECT_EQ(error.message.find('\n'), std::string::npos);
+    EXPECT_NE(error.message.find("usage: talvorin [--display=auto|window|terminal|none]"),
+              std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace talvorin

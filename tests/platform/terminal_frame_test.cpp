@@ -1,0 +1,210 @@
+#include "platform/private/terminal_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "platform/private/utf8.h"
+#include "platform/terminal_emulator.h"
+
+namespace talvorin::platform {
+namespace {
+
+constexpr Rgb kGrey = {170, 170, 170};
+constexpr Rgb kBlue = {0, 0, 170};
+constexpr Rgb kRed = {170, 0, 0};
+constexpr Rgb kGreen = {0, 170, 0};
+
+// The dialogue's screen: blue text on light grey, every pixel mapped 1:1 by
+// a window from (0, 0) to (639, 199).
+TextScreen dialogue_screen() {
+  TextScreen screen;
+  screen.select_graphics_screen();
+  screen.set_colours(1, 7);
+  screen.canvas().set_window(Real(0.0f), Real(0.0f), Real(639.0f), Real(199.0f));
+  return screen;
+}
+
+void write_text(TextScreen& screen, std::string_view text) {
+  for (char c : text) screen.write_byte(static_cast<std::uint8_t>(c));
+}
+
+// A line between two pixels (column, row from the top).
+void draw_pixels_line(TextScreen& screen, int c1, int r1, int c2, int r2, std::int16_t colour) {
+  const auto point = [](int column, int row) {
+    return LogicalPoint{Real(static_cast<float>(column)), Real(static_cast<float>(199 - row))};
+  };
+  screen.canvas().draw_line(point(c1, r1), point(c2, r2), colour);
+}
+
+std::string utf8(char32_t c) {
+  std::string text;
+  append_utf8(text, c);
+  return text;
+}
+
+TEST(TerminalFrame, TextCellsShowTheirCharacters) {
+  TextScreen screen = dialogue_screen();
+  write_text(screen, "Hola, \x82\xA4\x01");  // é ñ ☺ in code page 437
+  TerminalFrameWriter writer;
+  std::string bytes;
+  writer.write_frame(screen, bytes);
+  TestTerminal terminal;
+  terminal.apply(bytes);
+  EXPECT_EQ(terminal.errors, "");
+  EXPECT_EQ(terminal.row_text(1), "Hola, éñ☺" + std::string(71, ' '));
+  EXPECT_EQ(terminal.at(1, 1), (TerminalCell{U'H', kBlue, kGrey}));
+  // A blank is a blank on the background colour, whatever it was written in.
+  EXPECT_EQ(terminal.at(1, 5), (TerminalCell{U',', kBlue, kGrey}));
+  EXPECT_EQ(terminal.at(1, 6), (TerminalCell{U' ', kGrey, kGrey}));
+  EXPECT_EQ(terminal.at(25, 80), (TerminalCell{U' ', kGrey, kGrey}));
+}
+
+TEST(TerminalFrame, DrawingShowsAsBraille) {
+  struct Row {
+    const char* name;
+    int c1, r1, c2, r2;
+    CellPos cell;
+    char32_t glyph;
+  };
+  // Dots: 1 2 3 7 down the left column (pixel columns 0-3), 4 5 6 8 down
+  // the right; each dot stands for 4 × 2 pixels.
+  const Row rows[] = {
+      {"one pixel, top left", 0, 0, 0, 0, {1, 1}, U'\u2801'},
+      {"one pixel, bottom right", 7, 7, 7, 7, {1, 1}, U'\u2880'},
+      {"a row through the middle", 0, 101, 639, 101, {13, 40}, U'\u2824'},
+      {"a column at its left edge", 8, 0, 8, 199, {10, 2}, U'\u2847'},
+      {"the whole cell", 16, 16, 23, 23, {3, 3}, U'\u28FF'},
+  };
+  for (const Row& row : rows) {
+    TextScreen screen = dialogue_screen();
+    if (std::string_view(row.name) == "the whole cell") {
+      for (int r = 16; r <= 23; ++r) draw_pixels_line(screen, 16, r, 23, r, 4);
+    } else {
+      draw_pixels_line(screen, row.c1, row.r1, row.c2, row.r2, 4);
+    }
+    EXPECT_EQ(terminal_cell(screen, row.cell), (TerminalCell{row.glyph, kRed, kGrey})) << row.name;
+  }
+}
+
+TEST(TerminalFrame, BrailleTakesTheMostFrequentColour) {
+  TextScreen screen = dialogue_screen();
+  draw_pixels_line(screen, 0, 0, 2, 0, 4);  // three red pixels
+  draw_pixels_line(screen, 0, 7, 4, 7, 2);  // five green ones
+  EXPECT_EQ(terminal_cell(screen, {1, 1}), (TerminalCell{U'\u28C1', kGreen, kGrey}));
+}
+
+TEST(TerminalFrame, TextUnderADrawingBecomesBraille) {
+  TextScreen screen = dialogue_screen();
+  write_text(screen, "-");
+  EXPECT_EQ(terminal_cell(screen, {1, 1}).glyph, U'-');
+  // One more pixel in the cell: it no longer shows exactly its glyph.
+  draw_pixels_line(screen, 0, 0, 0, 0, 1);
+  EXPECT_EQ(terminal_cell(screen, {1, 1}).glyph & 0xFF00, U'\u2800');
+  // Written again, the character replaces the whole cell and shows again.
+  screen.move_cursor({1, 1});
+  write_text(screen, "-");
+  EXPECT_EQ(terminal_cell(screen, {1, 1}).glyph, U'-');
+}
+
+TEST(TerminalFrame, CursorMarkIsReverseVideo) {
+  TextScreen screen = dialogue_screen();
+  write_text(screen, "ab");
+  screen.move_cursor({1, 1});
+  for (const bool insert : {false, true}) {
+    screen.show_cursor_mark(insert);
+    // The character under the mark, in the background colour on the mark's.
+    EXPECT_EQ(terminal_cell(screen, {1, 1}), (TerminalCell{U'a', kGrey, kBlue})) << insert;
+    EXPECT_EQ(terminal_cell(screen, {1, 2}), (TerminalCell{U'b', kBlue, kGrey})) << insert;
+  }
+  screen.hide_cursor_mark();
+  EXPECT_EQ(terminal_cell(screen, {1, 1}), (TerminalCell{U'a', kBlue, kGrey}));
+}
+
+TEST(TerminalFrame, OnlyChangedCellsAreWritten) {
+  TextScreen screen = dialogue_screen();
+  TerminalFrameWriter writer;
+  std::string first;
+  writer.write_frame(screen, first);
+  std::string unchanged;
+  writer.write_frame(screen, unchanged);
+  EXPECT_EQ(unchanged, "");
+
+  screen.move_cursor({20, 1});
+  write_text(screen, " 99 ");
+  std::string changed;
+  writer.write_frame(screen, changed);
+  // One cursor move, one colour and the two digits: the blanks did not change.
+  EXPECT_EQ(changed, "\x1b[20;2H\x1b[48;2;170;170;170m\x1b[38;2;0;0;170m99");
+
+  // A new background colour changes every cell.
+  screen.set_colours(1, 0);
+  std::string repainted;
+  writer.write_frame(screen, repainted);
+  TestTerminal terminal;
+  terminal.apply(first + changed + repainted);
+  EXPECT_EQ(terminal.errors, "");
+  EXPECT_EQ(terminal.at(1, 1).background, (Rgb{0, 0, 0}));
+  EXPECT_EQ(terminal.at(25, 80).background, (Rgb{0, 0, 0}));
+  EXPECT_EQ(terminal.at(20, 2), (TerminalCell{U'9', kBlue, Rgb{0, 0, 0}}));
+}
+
+TEST(TerminalFrame, WideCharactersAreFollowedByACursorMove) {
+  TextScreen screen = dialogue_screen();
+  write_text(screen, "\xC4\xC4x");  // ── then x
+  TerminalFrameWriter writer;
+  std::string bytes;
+  writer.write_frame(screen, bytes);
+  EXPECT_NE(bytes.find(utf8(U'─') + "\x1b[1;2H" + utf8(U'─') + "\x1b[1;3Hx"), std::string::npos);
+}
+
+// Frames written one after the other leave the terminal as one frame written
+// afresh does, whatever changed in between.
+TEST(TerminalFrame, IncrementalFramesMatchAFreshOne) {
+  const unsigned seed = 20240611;
+  std::mt19937 random(seed);
+  TextScreen screen = dialogue_screen();
+  TerminalFrameWriter incremental;
+  TestTerminal terminal;
+  for (int frame = 0; frame < 60; ++frame) {
+    for (int change = 0; change < 5; ++change) {
+      switch (random() % 5) {
+        case 0:
+          screen.move_cursor(
+              {static_cast<int>(random() % 24) + 1, static_cast<int>(random() % 80) + 1});
+          write_text(screen, std::string(random() % 12, static_cast<char>(32 + random() % 224)));
+          break;
+        case 1:
+          draw_pixels_line(screen, random() % 640, random() % 200, random() % 640, random() % 200,
+                           static_cast<std::int16_t>(random() % 16));
+          break;
+        case 2:
+          screen.line_end();
+          break;
+        case 3:
+          screen.set_colours(static_cast<int>(random() % 16), static_cast<int>(random() % 16));
+          break;
+        default:
+          screen.move_cursor(
+              {static_cast<int>(random() % 25) + 1, static_cast<int>(random() % 80) + 1});
+          screen.show_cursor_mark(random() % 2 == 0);
+          break;
+      }
+    }
+    std::string bytes;
+    incremental.write_frame(screen, bytes);
+    terminal.apply(bytes);
+
+    TerminalFrameWriter fresh;
+    std::string all;
+    fresh.write_frame(screen, all);
+    TestTerminal expected;
+    expected.apply(all);
+    ASSERT_EQ(terminal.errors, "") << "seed " << seed;
+    ASSERT_TRUE(terminal.cells == expected.cells) << "seed " << seed << ", frame " << frame;
+  }
+}
+
+}  // namespace
+}  // namespace talvorin::platform
