@@ -11,7 +11,7 @@ namespace {
 
 // The prompts, in code page 437 ("\xA0" is á).
 constexpr std::string_view kPointCountPrompt = "numero de puntos para el calculo [500] ";
-constexpr std::string_view kPotentialPrompt = "";
+constexpr std::string_view kPotentialPrompt;  // the empty prompt: only "? " shows
 constexpr std::string_view kChargePrompt = "carga nuclear=";
 constexpr std::string_view kParameterAPrompt = "parametro A del potencial=";
 constexpr std::string_view kParameterA1Prompt = "parametro a1 del potencial=";
