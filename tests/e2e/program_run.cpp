@@ -1,8 +1,10 @@
 #include "e2e/program_run.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,7 +30,7 @@ ProgramRun run_talvorin(const ProgramRequest& request) {
   make_pipe(output);
   make_pipe(error);
 
-  std::vector<std::string> words = {TALVORIN_BINARY};
+  std::vector<std::string> words = {request.binary.string()};
   words.insert(words.end(), request.arguments.begin(), request.arguments.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
@@ -37,6 +39,9 @@ ProgramRun run_talvorin(const ProgramRequest& request) {
   const pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
+    // The program starts with the default signal handling, whatever this
+    // process ignores (SIGPIPE, below, after an earlier run).
+    signal(SIGPIPE, SIG_DFL);
     if (request.standard_input) {
       dup2(input[0], 0);
     } else {
@@ -46,6 +51,16 @@ ProgramRun run_talvorin(const ProgramRequest& request) {
     dup2(output[1], 1);
     dup2(error[1], 2);
     if (chdir(request.working_folder.c_str()) != 0) _exit(126);
+    if (request.file_size_limit_bytes) {
+      const rlimit limit = {*request.file_size_limit_bytes, *request.file_size_limit_bytes};
+      signal(SIGXFSZ, SIG_IGN);
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
+    }
+    if (request.user_id) {
+      if (setgroups(0, nullptr) != 0 || setgid(*request.user_id) != 0 || setuid(*request.user_id) != 0) {
+        _exit(124);
+      }
+    }
     execv(argv[0], argv.data());
     _exit(127);
   }

@@ -1,9 +1,13 @@
 // Runs the built talvorin as a user's script would: arguments, bytes on
 // standard input (or /dev/null), a working folder, a time bound; returns
-// what it printed and how it ended.
+// what it printed and how it ended. A request may also name another build
+// of the program (the sanitizer build), a user to run it as (a root test
+// runs it as an ordinary user to meet read-only files) and a limit on the
+// size of the files it writes.
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -24,6 +28,12 @@ struct ProgramRequest {
   std::optional<std::string> standard_input;    // none: /dev/null
   std::filesystem::path working_folder = ".";
   std::chrono::milliseconds time_bound{20000};
+  std::filesystem::path binary = TALVORIN_BINARY;
+  // Run as this user and group (only a root test can).
+  std::optional<unsigned> user_id;
+  // RLIMIT_FSIZE of the program, with SIGXFSZ ignored, so that a write
+  // past it fails with EFBIG as a full disk fails.
+  std::optional<std::uint64_t> file_size_limit_bytes;
 };
 
 ProgramRun run_talvorin(const ProgramRequest& request);
