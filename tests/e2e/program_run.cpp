@@ -53,7 +53,6 @@ ProgramRun run_talvorin(const ProgramRequest& request) {
     if (chdir(request.working_folder.c_str()) != 0) _exit(126);
     if (request.file_size_limit_bytes) {
       const rlimit limit = {*request.file_size_limit_bytes, *request.file_size_limit_bytes};
-      signal(SIGXFSZ, SIG_IGN);
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
     }
     if (request.user_id) {

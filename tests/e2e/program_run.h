@@ -31,8 +31,8 @@ struct ProgramRequest {
   std::filesystem::path binary = TALVORIN_BINARY;
   // Run as this user and group (only a root test can).
   std::optional<unsigned> user_id;
-  // RLIMIT_FSIZE of the program, with SIGXFSZ ignored, so that a write
-  // past it fails with EFBIG as a full disk fails.
+  // RLIMIT_FSIZE of the program: a write past it meets SIGXFSZ, then fails
+  // with EFBIG.
   std::optional<std::uint64_t> file_size_limit_bytes;
 };
 
