@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The program itself interrupted from outside, for real:
-#   - in a tmux pane (the terminal back end), killed by SIGTERM or SIGHUP
-#     while a prompt waits for its answer and while it computes: the
+#   - in a tmux pane (the terminal back end), killed by SIGTERM, SIGHUP,
+#     SIGUSR1 or SIGXCPU while a prompt waits for its answer and while it
+#     computes: the
 #     terminal's settings (stty -a) are those it had before, the pane shows
 #     the shell's screen again, and the last bytes the program wrote are
 #     the ones that leave its own screen, with nothing after them;
@@ -11,7 +12,8 @@
 #
 #   interrupted_session_test.sh TALVORIN SCENARIO
 #   SCENARIO: sigterm-prompt | sighup-prompt | sigterm-computation |
-#             sighup-computation | window-closed-prompt
+#             sighup-computation | sigusr1-prompt | sigxcpu-computation |
+#             window-closed-prompt
 set -euo pipefail
 talvorin="$1"
 scenario="$2"
@@ -137,6 +139,9 @@ case "$scenario" in
   sighup-prompt) signal_at_prompt HUP 1 ;;
   sigterm-computation) signal_in_computation TERM 15 ;;
   sighup-computation) signal_in_computation HUP 1 ;;
+  # Signals that end the process by default though no terminal sends them.
+  sigusr1-prompt) signal_at_prompt USR1 10 ;;
+  sigxcpu-computation) signal_in_computation XCPU 24 ;;
   window-closed-prompt) window_closed_at_prompt ;;
   *)
     echo "unknown scenario $scenario" >&2
