@@ -116,7 +116,12 @@ window_closed_at_prompt() {
   wait_until xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb did not start"
   matchbox-window-manager -use_titlebar no >/dev/null 2>&1 &
   x_pids+=($!)
-  "$talvorin" --display=window < /dev/null > "$work/out" 2> "$work/err" &
+  # In the sanitizer build, leaks are not looked for here: the libraries
+  # behind the window (D-Bus, and the X libraries that SDL loads and unloads
+  # again) keep allocations past the exit, out of the program's reach. The
+  # program's own code is leak-checked in every other session.
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    "$talvorin" --display=window < /dev/null > "$work/out" 2> "$work/err" &
   local program=$!
   x_pids+=("$program")
   wait_until xdotool search --name TALVORIN >/dev/null 2>&1 || fail "the window never opens"
