@@ -44,7 +44,9 @@ std::vector<Key> decode_keys(const std::uint8_t* data, std::size_t size) {
   for (std::size_t i = 0; i < size; ++i) {
     if (data[i] == 0 && i + 1 < size) {
       const std::uint8_t next = data[++i];
-      keys.push_back(next == 255 ? Key::ctrl_break() : next == 254 ? Key::character(0) : Key::extended(next));
+      keys.push_back(next == 255   ? Key::ctrl_break()
+                     : next == 254 ? Key::character(0)
+                                   : Key::extended(next));
     } else {
       keys.push_back(Key::character(data[i] == '\n' ? 13 : data[i]));
     }
@@ -89,7 +91,8 @@ class MemoryFileSystem final : public FileSystem {
     check(!opened);
     opened = true;
     if (name.starts_with("full")) {
-      capacity_bytes = ResultsFile::kBlockBytes * (name.size() > 4 && name[4] >= '0' && name[4] <= '9' ? name[4] - '0' : 0);
+      capacity_bytes = ResultsFile::kBlockBytes *
+                       (name.size() > 4 && name[4] >= '0' && name[4] <= '9' ? name[4] - '0' : 0);
     }
     return std::make_unique<File>(*this);
   }
@@ -102,7 +105,8 @@ class MemoryFileSystem final : public FileSystem {
       check(!system_.closed);
       const std::size_t room =
           system_.capacity_bytes ? *system_.capacity_bytes - system_.bytes.size() : block.size();
-      system_.bytes.append(reinterpret_cast<const char*>(block.data()), std::min(room, block.size()));
+      system_.bytes.append(reinterpret_cast<const char*>(block.data()),
+                           std::min(room, block.size()));
       if (room < block.size()) raise(ErrorNumber::DiskFull, Subsystem::Results);
     }
     void close() override {
@@ -125,7 +129,8 @@ class ReportSink final : public OutputSink {
 };
 
 bool is_table_number(int number) {
-  for (const int known : {5, 6, 7, 9, 11, 24, 25, 27, 53, 57, 61, 62, 64, 67, 68, 70, 71, 72, 75, 76}) {
+  for (const int known :
+       {5, 6, 7, 9, 11, 24, 25, 27, 53, 57, 61, 62, 64, 67, 68, 70, 71, 72, 75, 76}) {
     if (number == known) return true;
   }
   return false;
@@ -168,7 +173,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(console.text.starts_with("\r\n") && console.text.ends_with("\r\n") &&
           console.text.find("\r\n", 2) == console.text.size() - 2);
   }
-  if (file_system.capacity_bytes && ending.error_number == static_cast<int>(ErrorNumber::DiskFull)) {
+  if (file_system.capacity_bytes &&
+      ending.error_number == static_cast<int>(ErrorNumber::DiskFull)) {
     check(file_system.bytes.size() == *file_system.capacity_bytes);
   }
   return 0;

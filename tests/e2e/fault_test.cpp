@@ -46,11 +46,13 @@ std::string session_to_the_file_name(const std::string& points = "") {
 }
 
 std::string report(std::string_view message, std::string_view address) {
-  return "\r\n" + std::string(message) + " in module TALVORIN at address " + std::string(address) + "\r\n";
+  return "\r\n" + std::string(message) + " in module TALVORIN at address " + std::string(address) +
+         "\r\n";
 }
 
 // Runs the program on `script` in `folder`.
-ProgramRun run_script(const fs::path& folder, const std::string& script, ProgramRequest request = {}) {
+ProgramRun run_script(const fs::path& folder, const std::string& script,
+                      ProgramRequest request = {}) {
   const fs::path keys = folder / "keys.txt";
   std::ofstream(keys, std::ios::binary) << script;
   fs::permissions(keys, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
@@ -63,14 +65,17 @@ ProgramRun run_script(const fs::path& folder, const std::string& script, Program
 // fails: the reference for what a failing write must have kept.
 std::string whole_file(const std::string& points) {
   TemporaryFolder folder;
-  const ProgramRun run = run_script(folder.path(), session_to_the_file_name(points) + "whole.txt\n");
+  const ProgramRun run =
+      run_script(folder.path(), session_to_the_file_name(points) + "whole.txt\n");
   EXPECT_EQ(run.standard_output, "");
   return file_contents(folder.file("whole.txt")).value_or("");
 }
 
 // The bytes after the date and time of the first line, which differ from
 // run to run.
-std::string after_the_clock(const std::string& bytes) { return bytes.size() > 22 ? bytes.substr(22) : ""; }
+std::string after_the_clock(const std::string& bytes) {
+  return bytes.size() > 22 ? bytes.substr(22) : "";
+}
 
 bool running_as_root() { return ::geteuid() == 0; }
 
@@ -102,7 +107,8 @@ TEST(FileFaults, DevFullIsADiskFullAndNothingIsWritten) {
   // 501 points fail at the first full block.
   for (const std::string points : {"21", "501"}) {
     TemporaryFolder folder;
-    const ProgramRun run = run_script(folder.path(), session_to_the_file_name(points) + "/dev/full\n");
+    const ProgramRun run =
+        run_script(folder.path(), session_to_the_file_name(points) + "/dev/full\n");
     EXPECT_EQ(run.exit_status, 0) << points;
     EXPECT_EQ(run.standard_output, report("Disk full", "0004:0018")) << points;
     EXPECT_EQ(run.standard_error, "") << points;
@@ -112,11 +118,13 @@ TEST(FileFaults, DevFullIsADiskFullAndNothingIsWritten) {
 TEST(FileFaults, ADiskThatFillsKeepsWhatWasWritten) {
   TemporaryFolder folder;
   Mount small(folder.path() / "small", "size=8k");
-  if (!small.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here (needs root): " << std::strerror(errno);
+  if (!small.mounted())
+    GTEST_SKIP() << "no tmpfs can be mounted here (needs root): " << std::strerror(errno);
   fs::permissions(folder.path() / "small", fs::perms::all);
   const std::string whole = whole_file("501");
   ASSERT_GT(whole.size(), 8192u);
-  const ProgramRun run = run_script(folder.path(), session_to_the_file_name("501") + "small/out.txt\n");
+  const ProgramRun run =
+      run_script(folder.path(), session_to_the_file_name("501") + "small/out.txt\n");
   EXPECT_EQ(run.standard_output, report("Disk full", "0004:0018"));
   const std::string kept = file_contents(folder.path() / "small/out.txt").value_or("");
   // Every block the disk had room for, whole.
@@ -132,7 +140,8 @@ TEST(FileFaults, AFileSizeLimitIsADiskFullAndKeepsWhatWasWritten) {
     TemporaryFolder folder;
     ProgramRequest request;
     request.file_size_limit_bytes = limit;
-    const ProgramRun run = run_script(folder.path(), session_to_the_file_name("501") + "out.txt\n", request);
+    const ProgramRun run =
+        run_script(folder.path(), session_to_the_file_name("501") + "out.txt\n", request);
     EXPECT_EQ(run.killed_by_signal, 0) << limit;
     EXPECT_EQ(run.exit_status, 0) << limit;
     EXPECT_EQ(run.standard_output, report("Disk full", "0004:0018")) << limit;
@@ -182,10 +191,12 @@ TEST(FileFaults, ReadOnlyFileAndFolderMetByAnOrdinaryUser) {
     std::ofstream(folder.path() / "locked.txt") << "kept";
     fs::permissions(folder.path() / "locked.txt", fs::perms::owner_read | fs::perms::others_read);
     fs::create_directory(folder.path() / "closed");
-    fs::permissions(folder.path() / "closed", fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(folder.path() / "closed",
+                    fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
     ProgramRequest request;
     request.user_id = kNobody;
-    const ProgramRun run = run_script(folder.path(), session_to_the_file_name() + row.name + "\n", request);
+    const ProgramRun run =
+        run_script(folder.path(), session_to_the_file_name() + row.name + "\n", request);
     EXPECT_EQ(run.exit_status, 0) << row.why;
     EXPECT_EQ(run.standard_output, report("Path/File access error", "0004:0018")) << row.why;
     EXPECT_EQ(file_contents(folder.path() / "locked.txt"), "kept") << row.why;
@@ -211,9 +222,11 @@ TEST(FileFaults, AnImmutableFileIsPermissionDenied) {
 TEST(FileFaults, AReadOnlyMountIsPermissionDenied) {
   TemporaryFolder folder;
   Mount disk(folder.path() / "disk", "size=64k");
-  if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here (needs root): " << std::strerror(errno);
+  if (!disk.mounted())
+    GTEST_SKIP() << "no tmpfs can be mounted here (needs root): " << std::strerror(errno);
   std::ofstream(folder.path() / "disk/old.txt") << "kept";
-  if (!disk.make_read_only()) GTEST_SKIP() << "the tmpfs cannot be made read-only: " << std::strerror(errno);
+  if (!disk.make_read_only())
+    GTEST_SKIP() << "the tmpfs cannot be made read-only: " << std::strerror(errno);
   for (const char* name : {"disk/new.txt", "disk/old.txt"}) {
     const ProgramRun run = run_script(folder.path(), session_to_the_file_name() + name + "\n");
     EXPECT_EQ(run.exit_status, 0) << name;
@@ -270,10 +283,13 @@ TEST(InputFaults, StandardInputEndingInTheMiddleOfAnAnswer) {
   const std::string to_the_key_wait = "\r1\r1\r0\r-0.5\r20\r\r\r";
   const Row rows[] = {
       {"in the first answer", "50", report("Input past end of file", "0001:0003"), false},
-      {"in the energy, after a refused answer", "\r1\r1\r0\r1E39\r-0.", report("Input past end of file", "0001:000A"), false},
-      {"in the zoom factor", "\r1\r1\r0\r-0.5\r20\r2", report("Input past end of file", "0001:0012"), false},
+      {"in the energy, after a refused answer", "\r1\r1\r0\r1E39\r-0.",
+       report("Input past end of file", "0001:000A"), false},
+      {"in the zoom factor", "\r1\r1\r0\r-0.5\r20\r2",
+       report("Input past end of file", "0001:0012"), false},
       {"at the key wait: a normal end", to_the_key_wait, "", false},
-      {"in the file name", to_the_key_wait + "x\rout.t", report("Input past end of file", "0001:0017"), false},
+      {"in the file name", to_the_key_wait + "x\rout.t",
+       report("Input past end of file", "0001:0017"), false},
       {"after the file name's line end", to_the_key_wait + "x\rout.txt\r", "", true},
   };
   for (const Row& row : rows) {

@@ -56,7 +56,8 @@ ProgramRun run_talvorin(const ProgramRequest& request) {
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
     }
     if (request.user_id) {
-      if (setgroups(0, nullptr) != 0 || setgid(*request.user_id) != 0 || setuid(*request.user_id) != 0) {
+      if (setgroups(0, nullptr) != 0 || setgid(*request.user_id) != 0 ||
+          setuid(*request.user_id) != 0) {
         _exit(124);
       }
     }
@@ -96,7 +97,8 @@ ProgramRun run_talvorin(const ProgramRequest& request) {
       char buffer[65536];
       const ssize_t got = read(fds[k].fd, buffer, sizeof buffer);
       if (got > 0) {
-        (k == 0 ? run.standard_output : run.standard_error).append(buffer, static_cast<std::size_t>(got));
+        (k == 0 ? run.standard_output : run.standard_error)
+            .append(buffer, static_cast<std::size_t>(got));
       } else {
         close(fds[k].fd);
         (k == 0 ? output[0] : error[0]) = -1;

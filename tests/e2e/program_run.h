@@ -16,7 +16,7 @@
 namespace talvorin::testing {
 
 struct ProgramRun {
-  int exit_status = -1;     // the status it exited with, or -1
+  int exit_status = -1;      // the status it exited with, or -1
   int killed_by_signal = 0;  // the signal that ended it, or 0
   bool timed_out = false;    // killed at the time bound
   std::string standard_output;
@@ -24,8 +24,8 @@ struct ProgramRun {
 };
 
 struct ProgramRequest {
-  std::vector<std::string> arguments;           // after the program's name
-  std::optional<std::string> standard_input;    // none: /dev/null
+  std::vector<std::string> arguments;         // after the program's name
+  std::optional<std::string> standard_input;  // none: /dev/null
   std::filesystem::path working_folder = ".";
   std::chrono::milliseconds time_bound{20000};
   std::filesystem::path binary = TALVORIN_BINARY;

@@ -1,7 +1,7 @@
 #include "soak/session_check.h"
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <set>
 
 #include "failures/run_time_error.h"
@@ -13,7 +13,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // The numbers of the run-time error table.
-constexpr std::array kErrorNumbers = {5, 6, 7, 9, 11, 24, 25, 27, 53, 57, 61, 62, 64, 67, 68, 70, 71, 72, 75, 76};
+constexpr std::array kErrorNumbers = {5,  6,  7,  9,  11, 24, 25, 27, 53, 57,
+                                      61, 62, 64, 67, 68, 70, 71, 72, 75, 76};
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool all_digits(std::string_view text) {
@@ -34,8 +35,8 @@ std::size_t free_form_length(std::string_view text) {
   }
   if (digits == 0) return 0;
   if (at < text.size() && text[at] == 'E') {
-    if (at + 4 > text.size() || (text[at + 1] != '+' && text[at + 1] != '-') || !is_digit(text[at + 2]) ||
-        !is_digit(text[at + 3])) {
+    if (at + 4 > text.size() || (text[at + 1] != '+' && text[at + 1] != '-') ||
+        !is_digit(text[at + 2]) || !is_digit(text[at + 3])) {
       return 0;
     }
     at += 4;
@@ -44,7 +45,9 @@ std::size_t free_form_length(std::string_view text) {
   return at + 1;
 }
 
-bool is_free_form(std::string_view text) { return !text.empty() && free_form_length(text) == text.size(); }
+bool is_free_form(std::string_view text) {
+  return !text.empty() && free_form_length(text) == text.size();
+}
 
 // "MM-DD-YYYY", a zone move of four blanks, "HH:MM:SS".
 bool is_date_and_time(std::string_view line) {
@@ -54,16 +57,17 @@ bool is_date_and_time(std::string_view line) {
   }
   const auto number = [&](std::size_t at) { return (line[at] - '0') * 10 + (line[at + 1] - '0'); };
   return line[2] == '-' && line[5] == '-' && line[16] == ':' && line[19] == ':' && number(0) >= 1 &&
-         number(0) <= 12 && number(3) >= 1 && number(3) <= 31 && number(14) <= 24 && number(17) <= 59 &&
-         number(20) <= 59;
+         number(0) <= 12 && number(3) >= 1 && number(3) <= 31 && number(14) <= 24 &&
+         number(17) <= 59 && number(20) <= 59;
 }
 
 // field B of the picture, "###.##^^^^": always two digits before the point.
 bool is_field_b(std::string_view text) {
   if (text == "  0.00E+00") return true;
-  return text.size() == 10 && (text[0] == ' ' || text[0] == '-') && text[1] >= '1' && text[1] <= '9' &&
-         is_digit(text[2]) && text[3] == '.' && is_digit(text[4]) && is_digit(text[5]) && text[6] == 'E' &&
-         (text[7] == '+' || text[7] == '-') && is_digit(text[8]) && is_digit(text[9]);
+  return text.size() == 10 && (text[0] == ' ' || text[0] == '-') && text[1] >= '1' &&
+         text[1] <= '9' && is_digit(text[2]) && text[3] == '.' && is_digit(text[4]) &&
+         is_digit(text[5]) && text[6] == 'E' && (text[7] == '+' || text[7] == '-') &&
+         is_digit(text[8]) && is_digit(text[9]);
 }
 
 // "\r\n<message> in module TALVORIN at address SSSS:TTTT\r\n": the message
@@ -75,22 +79,27 @@ struct Report {
 };
 std::optional<Report> read_report(std::string_view text) {
   static constexpr std::string_view kMiddle = " in module TALVORIN at address ";
-  if (!text.starts_with("\r\n") || !text.ends_with("\r\n") || text.size() < 4 + kMiddle.size() + 9 + 2) {
+  if (!text.starts_with("\r\n") || !text.ends_with("\r\n") ||
+      text.size() < 4 + kMiddle.size() + 9 + 2) {
     return std::nullopt;
   }
   const std::string_view inside = text.substr(2, text.size() - 4);
   const std::size_t middle = inside.rfind(kMiddle);
-  if (middle == std::string_view::npos || middle == 0 || middle + kMiddle.size() + 9 != inside.size()) {
+  if (middle == std::string_view::npos || middle == 0 ||
+      middle + kMiddle.size() + 9 != inside.size()) {
     return std::nullopt;
   }
   const std::string_view address = inside.substr(middle + kMiddle.size());
   const auto hex = [](std::string_view group) {
-    return std::all_of(group.begin(), group.end(), [](char c) { return is_digit(c) || (c >= 'A' && c <= 'F'); });
+    return std::all_of(group.begin(), group.end(),
+                       [](char c) { return is_digit(c) || (c >= 'A' && c <= 'F'); });
   };
-  if (address[4] != ':' || !hex(address.substr(0, 4)) || !hex(address.substr(5))) return std::nullopt;
+  if (address[4] != ':' || !hex(address.substr(0, 4)) || !hex(address.substr(5)))
+    return std::nullopt;
   const std::string_view message = inside.substr(0, middle);
   if (message.find_first_of("\r\n") != std::string_view::npos) return std::nullopt;
-  return Report{std::string(message), std::string(address.substr(0, 4)), std::string(address.substr(5))};
+  return Report{std::string(message), std::string(address.substr(0, 4)),
+                std::string(address.substr(5))};
 }
 
 std::vector<std::string> split_lines(std::string_view bytes, std::string& problem) {
@@ -175,7 +184,8 @@ std::vector<fs::path> written_files(const fs::path& folder, std::string_view exi
       }
       continue;
     }
-    if (relative == kExistingFile && testing::file_contents(entry.path()) == std::string(existing_before)) {
+    if (relative == kExistingFile &&
+        testing::file_contents(entry.path()) == std::string(existing_before)) {
       continue;
     }
     files.push_back(relative);
@@ -189,9 +199,12 @@ std::optional<ResultsHeader> read_results_file(std::string_view bytes, std::stri
   const std::vector<std::string> lines = split_lines(bytes, problem);
   if (!problem.empty()) return std::nullopt;
   std::size_t at = 0;
-  const auto next = [&]() -> const std::string* { return at < lines.size() ? &lines[at++] : nullptr; };
+  const auto next = [&]() -> const std::string* {
+    return at < lines.size() ? &lines[at++] : nullptr;
+  };
   const auto fail = [&](const std::string& what) {
-    problem = what + " (line " + std::to_string(at) + ": \"" + (at > 0 && at <= lines.size() ? shown(lines[at - 1]) : "") + "\")";
+    problem = what + " (line " + std::to_string(at) + ": \"" +
+              (at > 0 && at <= lines.size() ? shown(lines[at - 1]) : "") + "\")";
     return std::nullopt;
   };
 
@@ -199,24 +212,29 @@ std::optional<ResultsHeader> read_results_file(std::string_view bytes, std::stri
   const std::string* line = next();
   if (!line || !is_date_and_time(*line)) return fail("no date and time");
   line = next();
-  if (!line || *line != "Solucion ecuaci\xa2n Schrodinger por m\x82todo de Numerov (V 2.1)") return fail("no title");
+  if (!line || *line != "Solucion ecuaci\xa2n Schrodinger por m\x82todo de Numerov (V 2.1)")
+    return fail("no title");
   line = next();
   if (!line) return fail("the header ends early");
   if (*line == "Potencial Hidrogenoide Z/r") header.potential = 1;
   if (*line == "Potencial de Velarquin") header.potential = 2;
   if (*line == "Potencial de Green-Sellin-Zachor") header.potential = 3;
   if (header.potential != 0) line = next();
-  if (!line || !is_two_zones(*line, "Carga nuclear Z=", "Momento angular L=", " (todos valores en u.a.)")) {
+  if (!line ||
+      !is_two_zones(*line, "Carga nuclear Z=", "Momento angular L=", " (todos valores en u.a.)")) {
     return fail("no charge and angular momentum");
   }
   static constexpr std::array<std::string_view, 3> kVelarquin = {
-      " Parametro A del potencial=", " Parametro a1 del potencial=", " Parametro a2 del potencial="};
+      " Parametro A del potencial=", " Parametro a1 del potencial=",
+      " Parametro a2 del potencial="};
   static constexpr std::array<std::string_view, 3> kGreenSellinZachor = {
-      " Parametro H del potencial=", " Parametro D del potencial=", " Numero de electrones en el atomo N="};
+      " Parametro H del potencial=", " Parametro D del potencial=",
+      " Numero de electrones en el atomo N="};
   if (header.potential == 2 || header.potential == 3) {
     for (const std::string_view text : header.potential == 2 ? kVelarquin : kGreenSellinZachor) {
       line = next();
-      if (!line || !is_text_and_number(*line, text)) return fail("no parameter line \"" + std::string(text) + "\"");
+      if (!line || !is_text_and_number(*line, text))
+        return fail("no parameter line \"" + std::string(text) + "\"");
     }
   }
   line = next();
@@ -224,10 +242,12 @@ std::optional<ResultsHeader> read_results_file(std::string_view bytes, std::stri
     return fail("no energy and radius");
   }
   line = next();
-  static constexpr std::string_view kPointsText = "Valores de la funci\xa2n de onda radial P(r) en ";
+  static constexpr std::string_view kPointsText =
+      "Valores de la funci\xa2n de onda radial P(r) en ";
   static constexpr std::string_view kPointsEnd = "  puntos";
   if (!line || !line->starts_with(kPointsText) || !line->ends_with(kPointsEnd) ||
-      !all_digits(std::string_view(*line).substr(kPointsText.size(), line->size() - kPointsText.size() - kPointsEnd.size())) ||
+      !all_digits(std::string_view(*line).substr(
+          kPointsText.size(), line->size() - kPointsText.size() - kPointsEnd.size())) ||
       line->size() > kPointsText.size() + kPointsEnd.size() + 6) {
     return fail("no point count");
   }
@@ -235,12 +255,15 @@ std::optional<ResultsHeader> read_results_file(std::string_view bytes, std::stri
   line = next();
   static const std::string kStepText = "Formato: i,P(i)  (valores de ri=i*h con h=";
   if (!line || !line->starts_with(kStepText) || !line->ends_with(")") ||
-      !is_free_form(std::string_view(*line).substr(kStepText.size(), line->size() - kStepText.size() - 1))) {
+      !is_free_form(
+          std::string_view(*line).substr(kStepText.size(), line->size() - kStepText.size() - 1))) {
     return fail("no step line");
   }
   for (int i = 1; i <= header.points; ++i) {
     line = next();
-    if (!line) return fail("only " + std::to_string(i - 1) + " of " + std::to_string(header.points) + " data lines");
+    if (!line)
+      return fail("only " + std::to_string(i - 1) + " of " + std::to_string(header.points) +
+                  " data lines");
     const std::string front = " " + field_a(i) + "    ";
     if (!line->starts_with(front) || !is_field_b(std::string_view(*line).substr(front.size()))) {
       return fail("data line " + std::to_string(i) + " is not of the picture form");
@@ -253,16 +276,18 @@ std::optional<ResultsHeader> read_results_file(std::string_view bytes, std::stri
   return header;
 }
 
-SessionOutcome check_session(const SessionPlan& plan, const testing::ProgramRun& run, const fs::path& folder,
-                             std::string_view existing_before) {
+SessionOutcome check_session(const SessionPlan& plan, const testing::ProgramRun& run,
+                             const fs::path& folder, std::string_view existing_before) {
   SessionOutcome outcome;
   auto& problems = outcome.problems;
   if (run.timed_out) problems.push_back("did not end within its time bound");
-  if (run.killed_by_signal != 0) problems.push_back("ended by signal " + std::to_string(run.killed_by_signal));
+  if (run.killed_by_signal != 0)
+    problems.push_back("ended by signal " + std::to_string(run.killed_by_signal));
   if (!run.timed_out && run.killed_by_signal == 0 && run.exit_status != 0) {
     problems.push_back("exit status " + std::to_string(run.exit_status));
   }
-  if (!run.standard_error.empty()) problems.push_back("standard error: " + shown(run.standard_error));
+  if (!run.standard_error.empty())
+    problems.push_back("standard error: " + shown(run.standard_error));
 
   bool results_error = false;
   bool normal_end = false;
@@ -279,15 +304,18 @@ SessionOutcome check_session(const SessionPlan& plan, const testing::ProgramRun&
       if (error_message(candidate) == message) number = candidate;
     }
     if (number == 0) problems.push_back("a report of no error of the table: " + shown(message));
-    outcome.ending = "error " + std::to_string(number) + " " + message + " at " + report->subsystem + ":" + report->step;
+    outcome.ending = "error " + std::to_string(number) + " " + message + " at " +
+                     report->subsystem + ":" + report->step;
     const int subsystem = std::stoi(report->subsystem, nullptr, 16);
     const int step = std::stoi(report->step, nullptr, 16);
-    if (subsystem < 1 || subsystem > 6) problems.push_back("address of no subsystem: " + report->subsystem);
+    if (subsystem < 1 || subsystem > 6)
+      problems.push_back("address of no subsystem: " + report->subsystem);
     if (step < 1 || step > 24) problems.push_back("address of no dialogue step: " + report->step);
     results_error = subsystem == static_cast<int>(Subsystem::Results);
   } else {
     outcome.ending = "other output";
-    problems.push_back("standard output is neither empty, nor one report, nor *Break*: " + shown(run.standard_output));
+    problems.push_back("standard output is neither empty, nor one report, nor *Break*: " +
+                       shown(run.standard_output));
   }
   if (!problems.empty()) return outcome;
 
@@ -296,7 +324,8 @@ SessionOutcome check_session(const SessionPlan& plan, const testing::ProgramRun&
   const std::vector<fs::path> files = written_files(folder, existing_before, problems);
   if (!normal_end) {
     if (!results_error) {
-      for (const fs::path& file : files) problems.push_back("a file written before the end: " + file.string());
+      for (const fs::path& file : files)
+        problems.push_back("a file written before the end: " + file.string());
     }
     return outcome;
   }
@@ -305,7 +334,8 @@ SessionOutcome check_session(const SessionPlan& plan, const testing::ProgramRun&
     problems.push_back("a normal end without the results file " + *plan.results_file);
   }
   for (const fs::path& file : files) {
-    if (!plan.results_file || fs::path(*plan.results_file).lexically_normal() != file.lexically_normal()) {
+    if (!plan.results_file ||
+        fs::path(*plan.results_file).lexically_normal() != file.lexically_normal()) {
       problems.push_back("a file the dialogue did not name: " + file.string());
     }
     const auto bytes = testing::file_contents(folder / file);
@@ -317,8 +347,8 @@ SessionOutcome check_session(const SessionPlan& plan, const testing::ProgramRun&
     }
     outcome.ending = "normal end, results file written";
     if (header->points != plan.points) {
-      problems.push_back("the results file has " + std::to_string(header->points) + " points, not " +
-                         std::to_string(plan.points));
+      problems.push_back("the results file has " + std::to_string(header->points) +
+                         " points, not " + std::to_string(plan.points));
     }
     const int potential = plan.potential == 1.0f || plan.potential == 2.0f || plan.potential == 3.0f
                               ? static_cast<int>(plan.potential)

@@ -31,8 +31,8 @@ SessionOutcome check_session(const SessionPlan& plan, const testing::ProgramRun&
 
 // What the header of a well-formed results file says.
 struct ResultsHeader {
-  int points = 0;       // npts, from the line "Valores de la función…"
-  int potential = 0;    // 1, 2, 3 from the potential line; 0 without one
+  int points = 0;     // npts, from the line "Valores de la función…"
+  int potential = 0;  // 1, 2, 3 from the potential line; 0 without one
 };
 
 // The header of a well-formed results file, or the first thing wrong with

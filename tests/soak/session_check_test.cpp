@@ -2,12 +2,13 @@
 // line too many or too few, a broken line end, a data line out of form;
 // standard output with two reports, an unknown message or stray text; a
 // session that did not end. And the same seed gives the same session.
+#include "soak/session_check.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "e2e/program_run.h"
-#include "soak/session_check.h"
 #include "soak/session_plan.h"
 #include "support/temporary_folder.h"
 
@@ -15,7 +16,8 @@ namespace talvorin::soak {
 namespace {
 
 std::string hydrogen_file() {
-  const auto bytes = testing::file_contents(std::string(TALVORIN_TEST_DATA_DIR) + "/e2e/hydrogen_default.txt");
+  const auto bytes =
+      testing::file_contents(std::string(TALVORIN_TEST_DATA_DIR) + "/e2e/hydrogen_default.txt");
   EXPECT_TRUE(bytes);
   return bytes.value_or("");
 }
@@ -48,7 +50,7 @@ TEST(ResultsFileCheck, FaultsAreFound) {
     std::string bytes;
   };
   const Row rows[] = {
-      {"the last data line lost", good.substr(0, good.rfind("  501 ") )},
+      {"the last data line lost", good.substr(0, good.rfind("  501 "))},
       {"the last line end lost", good.substr(0, good.size() - 2)},
       {"a data line too many", good + "  502      0.00E+00\r\n"},
       {"old bytes after the end", good + "old contents"},
@@ -74,7 +76,8 @@ TEST(SessionCheck, EndingsAreCountedAndFaultsFound) {
     const char* ending;
     bool sound;
   };
-  const auto run = [](int status, std::string out, std::string error = "", bool timed_out = false, int signal = 0) {
+  const auto run = [](int status, std::string out, std::string error = "", bool timed_out = false,
+                      int signal = 0) {
     testing::ProgramRun r;
     r.exit_status = status;
     r.standard_output = std::move(out);
@@ -86,13 +89,20 @@ TEST(SessionCheck, EndingsAreCountedAndFaultsFound) {
   const Row rows[] = {
       {"a normal end", run(0, ""), "normal end", true},
       {"the break key", run(0, "*Break*"), "*Break*", true},
-      {"one report", run(0, "\r\nOverflow in module TALVORIN at address 0002:000D\r\n"), "error 6 Overflow at 0002:000D", true},
-      {"two reports", run(0, "\r\nOverflow in module TALVORIN at address 0002:000D\r\n\r\nOverflow in module TALVORIN at address 0002:000D\r\n"),
+      {"one report", run(0, "\r\nOverflow in module TALVORIN at address 0002:000D\r\n"),
+       "error 6 Overflow at 0002:000D", true},
+      {"two reports",
+       run(0,
+           "\r\nOverflow in module TALVORIN at address 0002:000D\r\n\r\nOverflow in module "
+           "TALVORIN at address 0002:000D\r\n"),
        "error 0 Overflow in module TALVORIN at address 0002:000D\r\n\r\nOverflow", false},
-      {"a message of no error of the table", run(0, "\r\nUnprintable error in module TALVORIN at address 0002:000D\r\n"),
+      {"a message of no error of the table",
+       run(0, "\r\nUnprintable error in module TALVORIN at address 0002:000D\r\n"),
        "error 0 Unprintable error", false},
-      {"an address of no step", run(0, "\r\nOverflow in module TALVORIN at address 0002:0019\r\n"), "error 6 Overflow", false},
-      {"text before the report", run(0, "x\r\nOverflow in module TALVORIN at address 0002:000D\r\n"), "other output", false},
+      {"an address of no step", run(0, "\r\nOverflow in module TALVORIN at address 0002:0019\r\n"),
+       "error 6 Overflow", false},
+      {"text before the report",
+       run(0, "x\r\nOverflow in module TALVORIN at address 0002:000D\r\n"), "other output", false},
       {"a sanitizer's words", run(0, "", "==1==ERROR: AddressSanitizer"), "normal end", false},
       {"an exit status", run(1, ""), "normal end", false},
       {"a hang", run(-1, "", "", true), "normal end", false},

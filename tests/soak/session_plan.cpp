@@ -27,51 +27,56 @@ struct Answers {
 };
 
 constexpr std::string_view kUsualPointCounts[] = {
-    "", "", "", "500", "501", "101", "101", "301", "301", "1001", "2001", "21", "7", "3",
-    "2",       // made 3
-    "0",       // the default
-    "-0",      // +0, the default
+    "",    "",      "",        "500",  "501", "101", "101",
+    "301", "301",   "1001",    "2001", "21",  "7",   "3",
+    "2",   // made 3
+    "0",   // the default
+    "-0",  // +0, the default
     "1E3", "&H100", " 2 0 1 ",
 };
 constexpr std::string_view kOddPointCounts[] = {
-    "1",       // one interval: the plot's start point does not exist
-    "0.4",     // int(0.2)·2 + 1 = 1
-    "5001", "10001", "16383",
-    "16384",   // made 16385: "Subscript out of range"
-    "-1",      // "Subscript out of range"
-    "-3", "40000",  // "Overflow" in the conversion to an integer
-    "32767", "32768", "1E38", "-1E38", "1E-45",
+    "1",    // one interval: the plot's start point does not exist
+    "0.4",  // int(0.2)·2 + 1 = 1
+    "5001",  "10001", "16383",
+    "16384",           // made 16385: "Subscript out of range"
+    "-1",              // "Subscript out of range"
+    "-3",    "40000",  // "Overflow" in the conversion to an integer
+    "32767", "32768", "1E38",  "-1E38", "1E-45",
 };
 constexpr std::string_view kUsualPotentials[] = {"1", "2", "3", "&H2", "3!", "2#"};
 constexpr std::string_view kOddPotentials[] = {
-    "", "0", "4", "-1",
-    "2.5",   // no parameters: the tests on pot are equalities
+    "",     "0",     "4", "-1",
+    "2.5",  // no parameters: the tests on pot are equalities
     "1E38", "1E-38",
 };
 constexpr std::string_view kUsualCharges[] = {"1", "1", "1", "2", "3", "11", "0.5", "1.5E+1"};
-constexpr std::string_view kOddCharges[] = {"", "0", "-1", "100", "1E38", "1E-38", "1E-45", "-1E38"};
+constexpr std::string_view kOddCharges[] = {"",     "0",     "-1",    "100",
+                                            "1E38", "1E-38", "1E-45", "-1E38"};
 constexpr std::string_view kUsualParameters[] = {"0.5", "2", "0.7", "1.5", "0.8", "11", "3", "1"};
 constexpr std::string_view kOddParameters[] = {"", "0", "-1", "1E30", "1E-30", "1E38", "-1E38"};
 constexpr std::string_view kUsualAngularMomenta[] = {"0", "0", "0", "1", "1", "2", "3", ""};
 constexpr std::string_view kOddAngularMomenta[] = {"-1", "0.5", "40", "1E10", "1E38", "-1E38"};
-constexpr std::string_view kUsualEnergies[] = {"-0.5", "-0.5", "-0.125", "-1", "-2", "-0.2", "-0.05", "-5E-1"};
+constexpr std::string_view kUsualEnergies[] = {"-0.5", "-0.5", "-0.125", "-1",
+                                               "-2",   "-0.2", "-0.05",  "-5E-1"};
 constexpr std::string_view kOddEnergies[] = {
-    "-1E-6", "-50", "",
-    "0",      // the decay constant is 0
-    "0.5",    // "Illegal function call"
+    "-1E-6", "-50",    "",
+    "0",    // the decay constant is 0
+    "0.5",  // "Illegal function call"
     "-1E30", "-1E-30", "-3.4E38", "1E-45",
 };
 constexpr std::string_view kUsualRadii[] = {"20", "20", "20", "10", "15", "25", "50", "5", "2E1"};
-constexpr std::string_view kOddRadii[] = {"1", "100", "300", "1000", "1E6", "", "0", "-5", "1E-3", "1E38", "1E-38", "-1E38"};
+constexpr std::string_view kOddRadii[] = {"1", "100", "300",  "1000", "1E6",   "",
+                                          "0", "-5",  "1E-3", "1E38", "1E-38", "-1E38"};
 constexpr std::string_view kSaneRadii[] = {"20", "10", "5", "1"};
 constexpr std::string_view kUsualZooms[] = {"", "", "", "", "2", "5", "10", "1", "1.5", "0", "-1"};
 constexpr std::string_view kOddZooms[] = {
     "100",
-    "0.5",   // reads past the end of the grid
+    "0.5",  // reads past the end of the grid
     "1E30", "1E-30", "1E38",
 };
 constexpr std::string_view kNoZoom[] = {""};
-constexpr std::string_view kUsualNewEnergies[] = {"", "", "", "", "", "", "-0.5", "-0.2", "-1", "0", "0.3"};
+constexpr std::string_view kUsualNewEnergies[] = {"",     "",     "",   "",  "",   "",
+                                                  "-0.5", "-0.2", "-1", "0", "0.3"};
 constexpr std::string_view kOddNewEnergies[] = {"-1E30", "-1E-30"};
 constexpr std::string_view kNoNewEnergy[] = {""};
 constexpr std::string_view kOtherCalculation[] = {
@@ -94,23 +99,43 @@ constexpr Answers kLastNewEnergy = {kNoNewEnergy, {}};
 constexpr Answers kOthers = {kOtherCalculation, {}};
 constexpr Answers kLastOther = {kNoOtherCalculation, {}};
 constexpr std::string_view kKeyWaitKeys[] = {
-    "x", " ", "\n", "{Esc}", "{F1}", "{Up}", "{Ctrl+C}", "{Ctrl+Break}", "{Alt+X}", "{PrtSc}x", "\xc3\xa9",
+    "x",       " ",        "\n",       "{Esc}", "{F1}", "{Up}", "{Ctrl+C}", "{Ctrl+Break}",
+    "{Alt+X}", "{PrtSc}x", "\xc3\xa9",
 };
 
 // Answers that are refused for a Real: "Redo from start", "Overflow" or
 // "Type mismatch".
 constexpr std::string_view kBadReals[] = {
-    "abc", "12abc", "3,4", "7 ;", "1.2.3", "1E39", "1E400", "1D309", "-1E39", "1.5%", "1E2&",
-    "40000%", "&HZZ", "--5", "+-", "1e5e5", "99999999999999999999999999999999999999999", "\"5\"",
-    "5 5 x", "&H", ",",
+    "abc",
+    "12abc",
+    "3,4",
+    "7 ;",
+    "1.2.3",
+    "1E39",
+    "1E400",
+    "1D309",
+    "-1E39",
+    "1.5%",
+    "1E2&",
+    "40000%",
+    "&HZZ",
+    "--5",
+    "+-",
+    "1e5e5",
+    "99999999999999999999999999999999999999999",
+    "\"5\"",
+    "5 5 x",
+    "&H",
+    ",",
 };
 // Answers that are refused for a text.
 constexpr std::string_view kBadTexts[] = {"a,b", "\"ab\"c", "x,", ",", "s,n"};
 
 // Keys that ring the bell or are ignored; they leave the answer as it is.
 constexpr std::string_view kInertKeys[] = {
-    "{Up}", "{Down}", "{PgUp}", "{PgDn}", "{F1}", "{F5}", "{F12}", "{Shift+F3}", "{Alt+X}", "{Alt+1}",
-    "{Ctrl+Up}", "{Ctrl+Down}", "{Ctrl+T}", "{Ctrl+J}", "{Shift+Tab}", "{Ctrl+Home}", "{Ctrl+G}",
+    "{Up}",     "{Down}",     "{PgUp}",      "{PgDn}",      "{F1}",      "{F5}",
+    "{F12}",    "{Shift+F3}", "{Alt+X}",     "{Alt+1}",     "{Ctrl+Up}", "{Ctrl+Down}",
+    "{Ctrl+T}", "{Ctrl+J}",   "{Shift+Tab}", "{Ctrl+Home}", "{Ctrl+G}",
 };
 
 struct FileName {
@@ -126,21 +151,21 @@ constexpr FileName kFileNames[] = {
     {"sub/wave.txt", "sub/wave.txt"},
     {"sub/../sub/w.txt", "sub/w.txt"},
     {"./b", "b"},
-    {"  padded.txt  ", "padded.txt"},           // the blanks are dropped
-    {"\"q r.txt\"", "q r.txt"},                 // a quoted name with a blank
-    {"existing.txt", "existing.txt"},           // replaced
+    {"  padded.txt  ", "padded.txt"},  // the blanks are dropped
+    {"\"q r.txt\"", "q r.txt"},        // a quoted name with a blank
+    {"existing.txt", "existing.txt"},  // replaced
     {"averylongnamewithoutanydot", "averylongnamewithoutanydot"},
-    {"", std::nullopt},                         // no file
-    {"/dev/null", std::nullopt},                // written away
-    {"no/such/folder.txt", std::nullopt},       // "Path not found"
-    {"existing.txt/x", std::nullopt},           // a file as a folder: "Path not found"
-    {"sub", std::nullopt},                      // a folder: "Path/File access error"
-    {".", std::nullopt},                        // the same
-    {"a*b", std::nullopt},                      // "Bad file name"
-    {"x..y", std::nullopt},                     // "Bad file name"
-    {"\xa4.txt", std::nullopt},                 // ñ: "Bad file name"
-    {"c:x", std::nullopt},                      // "Device unavailable"
-    {"/dev/full", std::nullopt},                // "Disk full"
+    {"", std::nullopt},                    // no file
+    {"/dev/null", std::nullopt},           // written away
+    {"no/such/folder.txt", std::nullopt},  // "Path not found"
+    {"existing.txt/x", std::nullopt},      // a file as a folder: "Path not found"
+    {"sub", std::nullopt},                 // a folder: "Path/File access error"
+    {".", std::nullopt},                   // the same
+    {"a*b", std::nullopt},                 // "Bad file name"
+    {"x..y", std::nullopt},                // "Bad file name"
+    {"\xa4.txt", std::nullopt},            // ñ: "Bad file name"
+    {"c:x", std::nullopt},                 // "Device unavailable"
+    {"/dev/full", std::nullopt},           // "Disk full"
 };
 
 class Walk {
@@ -189,8 +214,7 @@ class Walk {
         if (!(record_.E < 0_r)) break;
       }
       key_wait();
-      const std::string answer =
-          read_text("another", calculation < 2 ? kOthers : kLastOther);
+      const std::string answer = read_text("another", calculation < 2 ? kOthers : kLastOther);
       if (answer != "s") break;
     }
     save();
@@ -236,12 +260,15 @@ class Walk {
   // One of the answers: an odd one one time in `kOddOneIn`.
   std::string answer_from(const Answers& answers) {
     static constexpr std::size_t kOddOneIn = 14;
-    return std::string(!answers.odd.empty() && chance(kOddOneIn) ? pick(answers.odd) : pick(answers.usual));
+    return std::string(!answers.odd.empty() && chance(kOddOneIn) ? pick(answers.odd)
+                                                                 : pick(answers.usual));
   }
 
   Real read_real(std::string_view field, const Answers& answers) {
     for (;;) {
-      const std::string line = chance(8) ? std::string(pick(kBadReals)) : chance(16) ? garbage() : answer_from(answers);
+      const std::string line = chance(8)    ? std::string(pick(kBadReals))
+                               : chance(16) ? garbage()
+                                            : answer_from(answers);
       const RealAnswer answer = convert_real_answer(type_line(field, line));
       if (answer.refusal == Refusal::None) return answer.value;
     }
@@ -311,8 +338,8 @@ class Walk {
       }
       case 11: {  // keys that only ring the bell or are ignored
         const std::size_t split = below(line.size() + 1);
-        keys += typed(line.substr(0, split)) + std::string(pick(kInertKeys)) + typed(line.substr(split)) +
-                std::string(pick(kInertKeys));
+        keys += typed(line.substr(0, split)) + std::string(pick(kInertKeys)) +
+                typed(line.substr(split)) + std::string(pick(kInertKeys));
         break;
       }
       case 12: {  // a screenshot while typing
@@ -363,11 +390,15 @@ class Walk {
   // A typed character: printable ASCII mostly, code page 437 letters and
   // symbols, and the control codes that are typed characters.
   char garbage_character() {
-    static constexpr std::array<std::uint8_t, 11> kTypedControls = {1, 4, 15, 16, 17, 19, 22, 23, 24, 25, 26};
+    static constexpr std::array<std::uint8_t, 11> kTypedControls = {1,  4,  15, 16, 17, 19,
+                                                                    22, 23, 24, 25, 26};
     switch (below(8)) {
-      case 0: return static_cast<char>(128 + below(128));
-      case 1: return static_cast<char>(kTypedControls[below(kTypedControls.size())]);
-      default: return static_cast<char>(32 + below(95));
+      case 0:
+        return static_cast<char>(128 + below(128));
+      case 1:
+        return static_cast<char>(kTypedControls[below(kTypedControls.size())]);
+      default:
+        return static_cast<char>(32 + below(95));
     }
   }
   std::string garbage_of_length(std::size_t length) {

@@ -18,13 +18,14 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 struct SessionResult {
-  SoakFailure failure;  // problems empty when sound
+  SessionReport report;  // problems empty when sound
   std::chrono::milliseconds duration{0};
 };
 
-SessionResult run_session(std::uint64_t seed, const fs::path& binary, std::chrono::milliseconds bound) {
+SessionResult run_session(std::uint64_t seed, const fs::path& binary,
+                          std::chrono::milliseconds bound) {
   SessionResult result;
-  SoakFailure& failure = result.failure;
+  SessionReport& failure = result.report;
   failure.seed = seed;
   failure.binary = binary.string();
   failure.plan = make_session_plan(seed);
@@ -36,8 +37,8 @@ SessionResult run_session(std::uint64_t seed, const fs::path& binary, std::chron
   testing::write_file_bytes(folder.file(kKeyScript), plan.key_script);
   // Longer than any results file of the plan, so that a replacement that
   // kept old bytes shows.
-  const std::string existing =
-      existing_file_contents(plan.results_file == kExistingFile ? 2048 + 24 * static_cast<std::size_t>(plan.points) : 100);
+  const std::string existing = existing_file_contents(
+      plan.results_file == kExistingFile ? 2048 + 24 * static_cast<std::size_t>(plan.points) : 100);
   testing::write_file_bytes(folder.file(kExistingFile), existing);
 
   testing::ProgramRequest request;
@@ -59,8 +60,9 @@ SessionResult run_session(std::uint64_t seed, const fs::path& binary, std::chron
 
 }  // namespace
 
-SoakFailure run_one_session(std::uint64_t seed, const fs::path& binary, std::chrono::milliseconds bound) {
-  return run_session(seed, binary, bound).failure;
+SessionReport run_one_session(std::uint64_t seed, const fs::path& binary,
+                              std::chrono::milliseconds bound) {
+  return run_session(seed, binary, bound).report;
 }
 
 SoakTally run_soak(const SoakOptions& options) {
@@ -87,22 +89,23 @@ SoakTally run_soak(const SoakOptions& options) {
       const std::lock_guard lock(guard);
       ++tally.sessions;
       if (second) ++tally.second_binary_sessions;
-      ++tally.endings[result.failure.ending];
+      ++tally.endings[result.report.ending];
       if (result.duration > tally.longest_session) {
         tally.longest_session = result.duration;
-        tally.longest_session_seed = result.failure.seed;
+        tally.longest_session_seed = result.report.seed;
       }
-      if (!result.failure.problems.empty()) {
+      if (!result.report.problems.empty()) {
         ++tally.failed_sessions;
-        tally.failures.push_back(std::move(result.failure));
+        tally.failures.push_back(std::move(result.report));
         std::sort(tally.failures.begin(), tally.failures.end(),
-                  [](const SoakFailure& a, const SoakFailure& b) { return a.seed < b.seed; });
+                  [](const SessionReport& a, const SessionReport& b) { return a.seed < b.seed; });
         if (tally.failures.size() > options.failures_kept) tally.failures.pop_back();
       }
     }
   };
 
-  const unsigned jobs = options.jobs > 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
+  const unsigned jobs =
+      options.jobs > 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
   std::vector<std::thread> workers;
   for (unsigned k = 0; k < jobs; ++k) workers.emplace_back(worker);
   for (std::thread& thread : workers) thread.join();
@@ -110,32 +113,38 @@ SoakTally run_soak(const SoakOptions& options) {
   return tally;
 }
 
-std::string describe(const SoakFailure& failure) {
+std::string describe(const SessionReport& failure) {
   std::ostringstream text;
-  text << "session seed " << failure.seed << " (" << failure.binary << "), ending: " << failure.ending << "\n";
+  text << "session seed " << failure.seed << " (" << failure.binary
+       << "), ending: " << failure.ending << "\n";
   for (const std::string& problem : failure.problems) text << "  problem: " << problem << "\n";
-  text << "  replay: talvorin_soak --replay=" << failure.seed << " --binary=" << failure.binary << "\n";
+  text << "  replay: talvorin_soak --replay=" << failure.seed << " --binary=" << failure.binary
+       << "\n";
   text << "  walk:\n";
   std::istringstream walk(failure.plan.walk);
   for (std::string line; std::getline(walk, line);) text << "    " << line << "\n";
-  text << "  key script (" << failure.plan.key_script.size() << " bytes):\n" << failure.plan.key_script;
-  if (!failure.plan.key_script.ends_with("\n")) text << "\n  (no line end at the end of the script)\n";
+  text << "  key script (" << failure.plan.key_script.size() << " bytes):\n"
+       << failure.plan.key_script;
+  if (!failure.plan.key_script.ends_with("\n"))
+    text << "\n  (no line end at the end of the script)\n";
   return text.str();
 }
 
 std::string describe(const SoakTally& tally, const SoakOptions& options) {
   std::ostringstream text;
   text << "soak: " << tally.sessions << " sessions, seeds " << options.first_seed << " to "
-       << options.first_seed + (tally.sessions > 0 ? tally.sessions - 1 : 0) << ", " << tally.elapsed.count() / 1000.0
-       << " s";
-  if (options.second_binary) text << ", " << tally.second_binary_sessions << " of them with " << options.second_binary->string();
+       << options.first_seed + (tally.sessions > 0 ? tally.sessions - 1 : 0) << ", "
+       << tally.elapsed.count() / 1000.0 << " s";
+  if (options.second_binary)
+    text << ", " << tally.second_binary_sessions << " of them with "
+         << options.second_binary->string();
   text << "\n";
   for (const auto& [ending, count] : tally.endings) text << "  " << count << "  " << ending << "\n";
-  text << "  longest session: " << tally.longest_session.count() << " ms (seed " << tally.longest_session_seed
-       << ")\n";
+  text << "  longest session: " << tally.longest_session.count() << " ms (seed "
+       << tally.longest_session_seed << ")\n";
   text << "  failed sessions: " << tally.failed_sessions << "\n";
   if (tally.out_of_time) text << "  stopped by its time bound before all sessions ran\n";
-  for (const SoakFailure& failure : tally.failures) text << describe(failure);
+  for (const SessionReport& failure : tally.failures) text << describe(failure);
   return text.str();
 }
 

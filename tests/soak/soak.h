@@ -33,7 +33,9 @@ struct SoakOptions {
   std::size_t failures_kept = 10;  // failures described in full
 };
 
-struct SoakFailure {
+// One session as it ran: its plan, its ending and what was wrong with it
+// (nothing, for a sound session).
+struct SessionReport {
   std::uint64_t seed = 0;
   std::string binary;
   std::vector<std::string> problems;
@@ -48,7 +50,7 @@ struct SoakTally {
   std::uint64_t failed_sessions = 0;
   bool out_of_time = false;
   std::map<std::string, std::uint64_t> endings;
-  std::vector<SoakFailure> failures;  // the first failed sessions, by seed
+  std::vector<SessionReport> failures;  // the first failed sessions, by seed
   std::chrono::milliseconds longest_session{0};
   std::uint64_t longest_session_seed = 0;
   std::chrono::milliseconds elapsed{0};
@@ -57,11 +59,11 @@ struct SoakTally {
 SoakTally run_soak(const SoakOptions& options);
 
 // One session alone, in a fresh folder: its ending and its problems.
-SoakFailure run_one_session(std::uint64_t seed, const std::filesystem::path& binary,
-                            std::chrono::milliseconds bound);
+SessionReport run_one_session(std::uint64_t seed, const std::filesystem::path& binary,
+                              std::chrono::milliseconds bound);
 
 // The counts, one line each, and every kept failure in full.
 std::string describe(const SoakTally& tally, const SoakOptions& options);
-std::string describe(const SoakFailure& failure);
+std::string describe(const SessionReport& failure);
 
 }  // namespace talvorin::soak

@@ -21,7 +21,8 @@ namespace {
 using namespace talvorin::soak;
 
 bool take(std::string_view argument, std::string_view name, std::string& value) {
-  if (!argument.starts_with(name) || argument.size() <= name.size() || argument[name.size()] != '=') return false;
+  if (!argument.starts_with(name) || argument.size() <= name.size() || argument[name.size()] != '=')
+    return false;
   value = std::string(argument.substr(name.size() + 1));
   return true;
 }
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
   setenv("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1", 0);
 
   if (replay) {
-    const SoakFailure session = run_one_session(*replay, options.binary, options.session_bound);
+    const SessionReport session = run_one_session(*replay, options.binary, options.session_bound);
     std::cout << describe(session);
     std::cout << "standard output: " << session.standard_output << "\n";
     return session.problems.empty() ? 0 : 1;
@@ -102,14 +103,15 @@ int main(int argc, char** argv) {
     total.failed_sessions += tally.failed_sessions;
     total.out_of_time = tally.out_of_time;
     for (const auto& [ending, count] : tally.endings) total.endings[ending] += count;
-    for (const SoakFailure& failure : tally.failures) {
+    for (const SessionReport& failure : tally.failures) {
       if (total.failures.size() < options.failures_kept) total.failures.push_back(failure);
     }
     if (tally.longest_session > total.longest_session) {
       total.longest_session = tally.longest_session;
       total.longest_session_seed = tally.longest_session_seed;
     }
-    total.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    total.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
     done += tally.sessions;
     std::cout << describe(total, options) << std::flush;
     if (tally.out_of_time) break;

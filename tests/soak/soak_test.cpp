@@ -7,14 +7,14 @@
 //
 // TALVORIN_SOAK_SESSIONS and TALVORIN_SOAK_SEED change the count and the
 // first seed; talvorin_soak runs a soak by hand, as long as wanted.
+#include "soak/soak.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <string>
-
-#include "soak/soak.h"
 
 namespace talvorin::soak {
 namespace {
@@ -38,7 +38,8 @@ TEST(Soak, RandomSessionsEndSoundly) {
   std::ofstream("soak-summary.txt") << summary;
 
   EXPECT_EQ(tally.failed_sessions, 0u) << "first seed " << options.first_seed;
-  EXPECT_FALSE(tally.out_of_time) << "only " << tally.sessions << " of " << options.sessions << " sessions ran";
+  EXPECT_FALSE(tally.out_of_time) << "only " << tally.sessions << " of " << options.sessions
+                                  << " sessions ran";
   EXPECT_EQ(tally.sessions, options.sessions);
 }
 
