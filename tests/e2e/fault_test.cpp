@@ -9,8 +9,11 @@
 //
 // Faults that the machine cannot make (no root, no mounts, a file system
 // without the immutable flag) are skipped with the reason.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,6 +23,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "e2e/program_run.h"
 #include "soak/session_check.h"
@@ -151,6 +155,30 @@ TEST(FileFaults, AFileSizeLimitIsADiskFullAndKeepsWhatWasWritten) {
   }
 }
 
+TEST(FileFaults, APipeWhoseReaderLeavesIsADeviceError) {
+  // The reader takes the first bytes and goes; the pipe's buffer fills and
+  // the next write finds no reader: "Device I/O error", not an end by
+  // SIGPIPE.
+  TemporaryFolder folder;
+  const fs::path pipe = folder.path() / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
+  const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  std::thread read_a_little([reader] {
+    ::fcntl(reader, F_SETFL, 0);
+    pollfd ready = {reader, POLLIN, 0};
+    ::poll(&ready, 1, 20000);
+    char bytes[100];
+    [[maybe_unused]] const ssize_t got = ::read(reader, bytes, sizeof bytes);
+    ::close(reader);
+  });
+  const ProgramRun run = run_script(folder.path(), session_to_the_file_name("16383") + "pipe\n");
+  read_a_little.join();
+  EXPECT_EQ(run.killed_by_signal, 0);
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.standard_output, report("Device I/O error", "0004:0018"));
+}
+
 TEST(FileFaults, RefusedNames) {
   struct Row {
     const char* why;
@@ -271,6 +299,20 @@ TEST(NothingLost, NormalEndsOnEveryBlockBoundaryKeepEveryLine) {
     }
   }
   EXPECT_EQ(ends_checked, (std::set<std::size_t>{0, 1, 511}));
+}
+
+TEST(OutputFaults, AStandardOutputWithoutReaderStillEndsWithStatusZero) {
+  // The report cannot be written anywhere; the program still ends as it
+  // always does.
+  for (const std::string script : {"\n1\n1\n0\n0.5\n20\n", "\n1\n1\n0\n-0.{Ctrl+C}"}) {
+    TemporaryFolder folder;
+    ProgramRequest request;
+    request.standard_output_closed = true;
+    const ProgramRun run = run_script(folder.path(), script, request);
+    EXPECT_EQ(run.killed_by_signal, 0) << script;
+    EXPECT_EQ(run.exit_status, 0) << script;
+    EXPECT_EQ(run.standard_error, "") << script;
+  }
 }
 
 TEST(InputFaults, StandardInputEndingInTheMiddleOfAnAnswer) {

@@ -67,6 +67,10 @@ ProgramRun run_talvorin(const ProgramRequest& request) {
   close(input[0]);
   close(output[1]);
   close(error[1]);
+  if (request.standard_output_closed) {
+    close(output[0]);
+    output[0] = -1;
+  }
 
   // Feed standard input while reading both outputs, so no pipe fills up.
   std::string pending = request.standard_input.value_or("");
@@ -80,7 +84,7 @@ ProgramRun run_talvorin(const ProgramRequest& request) {
 
   ProgramRun run;
   const auto deadline = std::chrono::steady_clock::now() + request.time_bound;
-  int open_outputs = 2;
+  int open_outputs = output[0] >= 0 ? 2 : 1;
   while (open_outputs > 0) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());

@@ -31,6 +31,8 @@ struct ProgramRequest {
   std::filesystem::path binary = TALVORIN_BINARY;
   // Run as this user and group (only a root test can).
   std::optional<unsigned> user_id;
+  // Standard output a pipe whose reader has gone: every write to it fails.
+  bool standard_output_closed = false;
   // RLIMIT_FSIZE of the program: a write past it meets SIGXFSZ, then fails
   // with EFBIG.
   std::optional<std::uint64_t> file_size_limit_bytes;
