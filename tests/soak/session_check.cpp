@@ -276,10 +276,25 @@ std::optional<ResultsHeader> read_results_file(std::string_view bytes, std::stri
   return header;
 }
 
-SessionOutcome check_session(const SessionPlan& plan, const testing::ProgramRun& run,
-                             const fs::path& folder, std::string_view existing_before) {
-  SessionOutcome outcome;
-  auto& problems = outcome.problems;
+namespace {
+
+// The characters a terminal's bytes print, without escape sequences
+// (ESC [ … final byte) and blanks.
+std::string printed_letters(std::string_view bytes) {
+  std::string letters;
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    if (bytes[at] == '\x1b' && at + 1 < bytes.size() && bytes[at + 1] == '[') {
+      at += 2;
+      while (at < bytes.size() && !(bytes[at] >= 0x40 && bytes[at] <= 0x7e)) ++at;
+    } else if (bytes[at] != ' ') {
+      letters += bytes[at];
+    }
+  }
+  return letters;
+}
+
+// Status 0, nothing on standard error, no hang, no signal.
+void check_exit(const testing::ProgramRun& run, std::vector<std::string>& problems) {
   if (run.timed_out) problems.push_back("did not end within its time bound");
   if (run.killed_by_signal != 0)
     problems.push_back("ended by signal " + std::to_string(run.killed_by_signal));
@@ -288,6 +303,53 @@ SessionOutcome check_session(const SessionPlan& plan, const testing::ProgramRun&
   }
   if (!run.standard_error.empty())
     problems.push_back("standard error: " + shown(run.standard_error));
+}
+
+// Each written file is the results file the walk foresaw, whole, with the
+// walk's point count and potential. `normal_end` also asks for the file to
+// be there at all. Returns whether a results file was found.
+bool check_results_files(const SessionPlan& plan, const std::vector<fs::path>& files,
+                         const fs::path& folder, bool normal_end,
+                         std::vector<std::string>& problems) {
+  bool found = false;
+  if (files.size() > 1) problems.push_back(std::to_string(files.size()) + " files written");
+  if (normal_end && files.empty() && plan.results_file) {
+    problems.push_back("a normal end without the results file " + *plan.results_file);
+  }
+  for (const fs::path& file : files) {
+    if (!plan.results_file ||
+        fs::path(*plan.results_file).lexically_normal() != file.lexically_normal()) {
+      problems.push_back("a file the dialogue did not name: " + file.string());
+    }
+    const auto bytes = testing::file_contents(folder / file);
+    std::string problem;
+    const auto header = read_results_file(bytes.value_or(""), problem);
+    if (!header) {
+      problems.push_back("the results file " + file.string() + " is not well formed: " + problem);
+      continue;
+    }
+    found = true;
+    if (header->points != plan.points) {
+      problems.push_back("the results file has " + std::to_string(header->points) +
+                         " points, not " + std::to_string(plan.points));
+    }
+    const int potential = plan.potential == 1.0f || plan.potential == 2.0f || plan.potential == 3.0f
+                              ? static_cast<int>(plan.potential)
+                              : 0;
+    if (header->potential != potential) {
+      problems.push_back("the results file names potential " + std::to_string(header->potential));
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
+SessionOutcome check_session(const SessionPlan& plan, const testing::ProgramRun& run,
+                             const fs::path& folder, std::string_view existing_before) {
+  SessionOutcome outcome;
+  auto& problems = outcome.problems;
+  check_exit(run, problems);
 
   bool results_error = false;
   bool normal_end = false;
@@ -329,33 +391,34 @@ SessionOutcome check_session(const SessionPlan& plan, const testing::ProgramRun&
     }
     return outcome;
   }
-  if (files.size() > 1) problems.push_back(std::to_string(files.size()) + " files written");
-  if (files.empty() && plan.results_file) {
-    problems.push_back("a normal end without the results file " + *plan.results_file);
-  }
-  for (const fs::path& file : files) {
-    if (!plan.results_file ||
-        fs::path(*plan.results_file).lexically_normal() != file.lexically_normal()) {
-      problems.push_back("a file the dialogue did not name: " + file.string());
-    }
-    const auto bytes = testing::file_contents(folder / file);
-    std::string problem;
-    const auto header = read_results_file(bytes.value_or(""), problem);
-    if (!header) {
-      problems.push_back("the results file " + file.string() + " is not well formed: " + problem);
-      continue;
-    }
+  if (check_results_files(plan, files, folder, true, problems)) {
     outcome.ending = "normal end, results file written";
-    if (header->points != plan.points) {
-      problems.push_back("the results file has " + std::to_string(header->points) +
-                         " points, not " + std::to_string(plan.points));
-    }
-    const int potential = plan.potential == 1.0f || plan.potential == 2.0f || plan.potential == 3.0f
-                              ? static_cast<int>(plan.potential)
-                              : 0;
-    if (header->potential != potential) {
-      problems.push_back("the results file names potential " + std::to_string(header->potential));
-    }
+  }
+  return outcome;
+}
+
+SessionOutcome check_terminal_session(const SessionPlan& plan, const testing::ProgramRun& run,
+                                      const fs::path& folder, std::string_view existing_before) {
+  SessionOutcome outcome;
+  auto& problems = outcome.problems;
+  check_exit(run, problems);
+  static constexpr std::string_view kLeaveOwnScreen = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+  if (!run.standard_output.ends_with(kLeaveOwnScreen)) {
+    problems.push_back(
+        "the terminal's last bytes do not leave the program's screen: " +
+        shown(run.standard_output.substr(run.standard_output.size() -
+                                         std::min<std::size_t>(run.standard_output.size(), 60))));
+  }
+  // The screen writes blanks as cursor moves, so the words are looked for
+  // with every escape sequence and blank taken out.
+  const bool key_wait =
+      printed_letters(run.standard_output).find("Hitanykeytoreturntosystem") != std::string::npos;
+  outcome.ending =
+      key_wait ? "terminal: report or break, then the key wait" : "terminal: no key wait";
+  if (!problems.empty()) return outcome;
+  const std::vector<fs::path> files = written_files(folder, existing_before, problems);
+  if (check_results_files(plan, files, folder, false, problems)) {
+    outcome.ending = "terminal: results file written";
   }
   return outcome;
 }

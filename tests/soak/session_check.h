@@ -3,6 +3,11 @@
 // ended normally (its results file, if it wrote one, well formed: the
 // header and exactly npts data lines of the picture form) or printed
 // exactly one run-time error report of the table, or the break message.
+//
+// A session on a terminal (the terminal back end in a pseudo-terminal)
+// shows its report on the screen, so only this is checked: status 0,
+// nothing on standard error, the terminal's bytes ending with those that
+// leave the program's screen, and any results file well formed.
 #pragma once
 
 #include <filesystem>
@@ -28,6 +33,12 @@ struct SessionOutcome {
 // kExistingFile held before the run.
 SessionOutcome check_session(const SessionPlan& plan, const testing::ProgramRun& run,
                              const std::filesystem::path& folder, std::string_view existing_before);
+
+// The same for a session run on a terminal, whose standard output is the
+// bytes the program wrote to the terminal.
+SessionOutcome check_terminal_session(const SessionPlan& plan, const testing::ProgramRun& run,
+                                      const std::filesystem::path& folder,
+                                      std::string_view existing_before);
 
 // What the header of a well-formed results file says.
 struct ResultsHeader {

@@ -22,12 +22,16 @@ struct SessionResult {
   std::chrono::milliseconds duration{0};
 };
 
+// The pseudo-terminal maker: script(1) of util-linux.
+constexpr const char* kScript = "/usr/bin/script";
+
 SessionResult run_session(std::uint64_t seed, const fs::path& binary,
-                          std::chrono::milliseconds bound) {
+                          std::chrono::milliseconds bound, bool on_terminal) {
   SessionResult result;
   SessionReport& failure = result.report;
   failure.seed = seed;
   failure.binary = binary.string();
+  failure.on_terminal = on_terminal;
   failure.plan = make_session_plan(seed);
   const SessionPlan& plan = failure.plan;
 
@@ -42,16 +46,28 @@ SessionResult run_session(std::uint64_t seed, const fs::path& binary,
   testing::write_file_bytes(folder.file(kExistingFile), existing);
 
   testing::ProgramRequest request;
-  request.binary = binary;
-  request.arguments = {"--display=none", std::string("--keys=") + kKeyScript,
-                       std::string("--screenshots=") + kScreenshotFolder};
+  const std::vector<std::string> options = {std::string("--keys=") + kKeyScript,
+                                            std::string("--screenshots=") + kScreenshotFolder};
+  if (on_terminal) {
+    // Standard input and output the terminal, with the keys of the script:
+    // the reports on the screen, then the closing key wait.
+    request.binary = kScript;
+    request.arguments = {"-qec",
+                         "stty rows 30 cols 100 && exec '" + binary.string() +
+                             "' --display=terminal " + options[0] + " " + options[1],
+                         "/dev/null"};
+  } else {
+    request.binary = binary;
+    request.arguments = {"--display=none", options[0], options[1]};
+  }
   request.working_folder = folder.path();
   request.time_bound = bound;
   const auto start = Clock::now();
   const testing::ProgramRun run = testing::run_talvorin(request);
   result.duration = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
 
-  SessionOutcome outcome = check_session(plan, run, folder.path(), existing);
+  SessionOutcome outcome = on_terminal ? check_terminal_session(plan, run, folder.path(), existing)
+                                       : check_session(plan, run, folder.path(), existing);
   failure.ending = std::move(outcome.ending);
   failure.problems = std::move(outcome.problems);
   failure.standard_output = run.standard_output;
@@ -61,8 +77,8 @@ SessionResult run_session(std::uint64_t seed, const fs::path& binary,
 }  // namespace
 
 SessionReport run_one_session(std::uint64_t seed, const fs::path& binary,
-                              std::chrono::milliseconds bound) {
-  return run_session(seed, binary, bound).report;
+                              std::chrono::milliseconds bound, bool on_terminal) {
+  return run_session(seed, binary, bound, on_terminal).report;
 }
 
 SoakTally run_soak(const SoakOptions& options) {
@@ -84,11 +100,14 @@ SoakTally run_soak(const SoakOptions& options) {
       const bool second = options.second_binary && options.second_binary_every > 0 &&
                           index % options.second_binary_every == options.second_binary_every - 1;
       const fs::path& binary = second ? *options.second_binary : options.binary;
-      SessionResult result = run_session(options.first_seed + index, binary, options.session_bound);
+      const bool terminal = options.terminal_every > 0 && index % options.terminal_every == 0;
+      SessionResult result =
+          run_session(options.first_seed + index, binary, options.session_bound, terminal);
 
       const std::lock_guard lock(guard);
       ++tally.sessions;
       if (second) ++tally.second_binary_sessions;
+      if (terminal) ++tally.terminal_sessions;
       ++tally.endings[result.report.ending];
       if (result.duration > tally.longest_session) {
         tally.longest_session = result.duration;
@@ -119,7 +138,7 @@ std::string describe(const SessionReport& failure) {
        << "), ending: " << failure.ending << "\n";
   for (const std::string& problem : failure.problems) text << "  problem: " << problem << "\n";
   text << "  replay: talvorin_soak --replay=" << failure.seed << " --binary=" << failure.binary
-       << "\n";
+       << (failure.on_terminal ? " --terminal" : "") << "\n";
   text << "  walk:\n";
   std::istringstream walk(failure.plan.walk);
   for (std::string line; std::getline(walk, line);) text << "    " << line << "\n";
@@ -138,6 +157,7 @@ std::string describe(const SoakTally& tally, const SoakOptions& options) {
   if (options.second_binary)
     text << ", " << tally.second_binary_sessions << " of them with "
          << options.second_binary->string();
+  if (tally.terminal_sessions > 0) text << ", " << tally.terminal_sessions << " on a terminal";
   text << "\n";
   for (const auto& [ending, count] : tally.endings) text << "  " << count << "  " << ending << "\n";
   text << "  longest session: " << tally.longest_session.count() << " ms (seed "

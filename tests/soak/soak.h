@@ -28,6 +28,9 @@ struct SoakOptions {
   // Every `second_binary_every`-th session runs this build instead.
   std::optional<std::filesystem::path> second_binary;
   unsigned second_binary_every = 4;
+  // Every `terminal_every`-th session (0: none) runs on a terminal: the
+  // terminal back end in a pseudo-terminal of 100 × 30 made by script(1).
+  unsigned terminal_every = 0;
   std::chrono::milliseconds session_bound{30000};
   std::chrono::milliseconds total_bound{240000};
   std::size_t failures_kept = 10;  // failures described in full
@@ -38,6 +41,7 @@ struct SoakOptions {
 struct SessionReport {
   std::uint64_t seed = 0;
   std::string binary;
+  bool on_terminal = false;
   std::vector<std::string> problems;
   std::string ending;
   SessionPlan plan;
@@ -47,6 +51,7 @@ struct SessionReport {
 struct SoakTally {
   std::uint64_t sessions = 0;
   std::uint64_t second_binary_sessions = 0;
+  std::uint64_t terminal_sessions = 0;
   std::uint64_t failed_sessions = 0;
   bool out_of_time = false;
   std::map<std::string, std::uint64_t> endings;
@@ -60,7 +65,7 @@ SoakTally run_soak(const SoakOptions& options);
 
 // One session alone, in a fresh folder: its ending and its problems.
 SessionReport run_one_session(std::uint64_t seed, const std::filesystem::path& binary,
-                              std::chrono::milliseconds bound);
+                              std::chrono::milliseconds bound, bool on_terminal = false);
 
 // The counts, one line each, and every kept failure in full.
 std::string describe(const SoakTally& tally, const SoakOptions& options);

@@ -2,8 +2,8 @@
 //
 //   talvorin_soak [--sessions=N] [--first-seed=S] [--jobs=J] [--binary=PATH]
 //                 [--second-binary=PATH] [--second-every=K] [--seconds=T]
-//                 [--session-bound-ms=MS] [--chunk=N]
-//   talvorin_soak --replay=SEED [--binary=PATH]
+//                 [--session-bound-ms=MS] [--chunk=N] [--terminal-every=K]
+//   talvorin_soak --replay=SEED [--binary=PATH] [--terminal]
 //
 // A soak runs its sessions in chunks and prints the counts so far after
 // each one; it ends after N sessions or T seconds, with status 1 when a
@@ -30,8 +30,8 @@ bool take(std::string_view argument, std::string_view name, std::string& value) 
 int usage() {
   std::cerr << "usage: talvorin_soak [--sessions=N] [--first-seed=S] [--jobs=J] [--binary=PATH]\n"
                "                     [--second-binary=PATH] [--second-every=K] [--seconds=T]\n"
-               "                     [--session-bound-ms=MS] [--chunk=N]\n"
-               "       talvorin_soak --replay=SEED [--binary=PATH]\n";
+               "                     [--session-bound-ms=MS] [--chunk=N] [--terminal-every=K]\n"
+               "       talvorin_soak --replay=SEED [--binary=PATH] [--terminal]\n";
   return 2;
 }
 
@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
   std::uint64_t chunk = 20000;
   double seconds = 1e9;
   std::optional<std::uint64_t> replay;
+  bool on_terminal = false;
   try {
     for (int k = 1; k < argc; ++k) {
       const std::string_view argument = argv[k];
@@ -66,6 +67,10 @@ int main(int argc, char** argv) {
         options.session_bound = std::chrono::milliseconds(std::stoll(value));
       } else if (take(argument, "--chunk", value)) {
         chunk = std::max<std::uint64_t>(1, std::stoull(value));
+      } else if (take(argument, "--terminal-every", value)) {
+        options.terminal_every = static_cast<unsigned>(std::stoul(value));
+      } else if (argument == "--terminal") {
+        on_terminal = true;
       } else if (take(argument, "--replay", value)) {
         replay = std::stoull(value);
       } else {
@@ -80,7 +85,8 @@ int main(int argc, char** argv) {
   setenv("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1", 0);
 
   if (replay) {
-    const SessionReport session = run_one_session(*replay, options.binary, options.session_bound);
+    const SessionReport session =
+        run_one_session(*replay, options.binary, options.session_bound, on_terminal);
     std::cout << describe(session);
     std::cout << "standard output: " << session.standard_output << "\n";
     return session.problems.empty() ? 0 : 1;
@@ -100,6 +106,7 @@ int main(int argc, char** argv) {
     const SoakTally tally = run_soak(part);
     total.sessions += tally.sessions;
     total.second_binary_sessions += tally.second_binary_sessions;
+    total.terminal_sessions += tally.terminal_sessions;
     total.failed_sessions += tally.failed_sessions;
     total.out_of_time = tally.out_of_time;
     for (const auto& [ending, count] : tally.endings) total.endings[ending] += count;
