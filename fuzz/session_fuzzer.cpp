@@ -25,6 +25,7 @@
 #include "dialogue/prompted_read.h"
 #include "dialogue/text_screen.h"
 #include "failures/closing_steps.h"
+#include "fuzz_keys.h"
 #include "numerics/run_record.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
@@ -35,24 +36,8 @@ namespace {
 
 using namespace talvorin;
 
-void check(bool condition) {
-  if (!condition) std::abort();
-}
-
-std::vector<Key> decode_keys(const std::uint8_t* data, std::size_t size) {
-  std::vector<Key> keys;
-  for (std::size_t i = 0; i < size; ++i) {
-    if (data[i] == 0 && i + 1 < size) {
-      const std::uint8_t next = data[++i];
-      keys.push_back(next == 255   ? Key::ctrl_break()
-                     : next == 254 ? Key::character(0)
-                                   : Key::extended(next));
-    } else {
-      keys.push_back(Key::character(data[i] == '\n' ? 13 : data[i]));
-    }
-  }
-  return keys;
-}
+using talvorin::fuzzing::check;
+using talvorin::fuzzing::decode_keys;
 
 class FuzzKeys final : public KeySource {
  public:
@@ -140,7 +125,7 @@ bool is_table_number(int number) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   TextScreen screen;
-  FuzzKeys keys(decode_keys(data, size));
+  FuzzKeys keys(decode_keys(data, size, true));
   SilentBell bell;
   MemoryFileSystem file_system;
   ResultsFile results_file(file_system);
