@@ -26,6 +26,7 @@
 #include "dialogue/text_conversion.h"
 #include "dialogue/text_screen.h"
 #include "failures/run_time_error.h"
+#include "fuzz_keys.h"
 
 namespace {
 
@@ -33,24 +34,8 @@ using talvorin::Key;
 using talvorin::LineEditor;
 using talvorin::Refusal;
 
-void check(bool condition) {
-  if (!condition) std::abort();
-}
-
-std::vector<Key> decode_keys(const std::uint8_t* data, std::size_t size) {
-  std::vector<Key> keys;
-  for (std::size_t i = 0; i < size; ++i) {
-    if (data[i] == 0 && i + 1 < size) {
-      const std::uint8_t next = data[++i];
-      keys.push_back(next == 255   ? Key::ctrl_break()
-                     : next == 254 ? Key::character(0)
-                                   : Key::extended(next));
-    } else {
-      keys.push_back(Key::character(data[i]));
-    }
-  }
-  return keys;
-}
+using talvorin::fuzzing::check;
+using talvorin::fuzzing::decode_keys;
 
 void convert(std::string_view answer) {
   const talvorin::RealAnswer real = talvorin::convert_real_answer(answer);

@@ -105,6 +105,13 @@ class Session final : public Platform {
  public:
   Session(const PlatformOptions& options, const TextScreen& screen)
       : screen_(screen), screenshots_folder_(options.screenshots_folder) {
+    // A pipe whose reader has gone (standard output, or a results file on
+    // a named pipe) makes a write fail with EPIPE instead of ending the
+    // process by SIGPIPE: the results file then ends the run with its
+    // report, and a report nobody reads still ends with exit status 0.
+    // Ignored before the terminal's handlers are installed, so they leave
+    // it ignored.
+    std::signal(SIGPIPE, SIG_IGN);
     std::optional<std::vector<KeyAction>> script;
     if (options.keys_file) script = read_key_script(*options.keys_file);
     if (options.screenshots_folder != "." &&
@@ -222,10 +229,6 @@ StartUp start_up(int argc, const char* const* argv) {
       case CommandLine::Request::Run:
         break;
     }
-    // A results file or a standard output whose reader has gone makes the
-    // write fail ("Device I/O error" for the file) instead of killing the
-    // program before its closing steps.
-    std::signal(SIGPIPE, SIG_IGN);
     return {line.options, 0};
   } catch (const StartupError& error) {
     return {std::nullopt, report_startup_error(error)};

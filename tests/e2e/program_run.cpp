@@ -1,8 +1,10 @@
 #include "e2e/program_run.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,7 +30,7 @@ ProgramRun run_talvorin(const ProgramRequest& request) {
   make_pipe(output);
   make_pipe(error);
 
-  std::vector<std::string> words = {TALVORIN_BINARY};
+  std::vector<std::string> words = {request.binary.string()};
   words.insert(words.end(), request.arguments.begin(), request.arguments.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
@@ -37,6 +39,9 @@ ProgramRun run_talvorin(const ProgramRequest& request) {
   const pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
+    // The program starts with the default signal handling, whatever this
+    // process ignores (SIGPIPE, below, after an earlier run).
+    signal(SIGPIPE, SIG_DFL);
     if (request.standard_input) {
       dup2(input[0], 0);
     } else {
@@ -46,17 +51,25 @@ ProgramRun run_talvorin(const ProgramRequest& request) {
     dup2(output[1], 1);
     dup2(error[1], 2);
     if (chdir(request.working_folder.c_str()) != 0) _exit(126);
+    if (request.file_size_limit_bytes) {
+      const rlimit limit = {*request.file_size_limit_bytes, *request.file_size_limit_bytes};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
+    }
+    if (request.user_id) {
+      if (setgroups(0, nullptr) != 0 || setgid(*request.user_id) != 0 ||
+          setuid(*request.user_id) != 0) {
+        _exit(124);
+      }
+    }
     execv(argv[0], argv.data());
     _exit(127);
   }
   close(input[0]);
   close(output[1]);
   close(error[1]);
-  int open_outputs = 2;
-  if (request.nobody_reads_standard_output) {
+  if (request.standard_output_closed) {
     close(output[0]);
     output[0] = -1;
-    --open_outputs;
   }
 
   // Feed standard input while reading both outputs, so no pipe fills up.
@@ -71,6 +84,7 @@ ProgramRun run_talvorin(const ProgramRequest& request) {
 
   ProgramRun run;
   const auto deadline = std::chrono::steady_clock::now() + request.time_bound;
+  int open_outputs = output[0] >= 0 ? 2 : 1;
   while (open_outputs > 0) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
@@ -87,7 +101,8 @@ ProgramRun run_talvorin(const ProgramRequest& request) {
       char buffer[65536];
       const ssize_t got = read(fds[k].fd, buffer, sizeof buffer);
       if (got > 0) {
-        (k == 0 ? run.standard_output : run.standard_error).append(buffer, static_cast<std::size_t>(got));
+        (k == 0 ? run.standard_output : run.standard_error)
+            .append(buffer, static_cast<std::size_t>(got));
       } else {
         close(fds[k].fd);
         (k == 0 ? output[0] : error[0]) = -1;

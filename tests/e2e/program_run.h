@@ -1,9 +1,13 @@
 // Runs the built talvorin as a user's script would: arguments, bytes on
 // standard input (or /dev/null), a working folder, a time bound; returns
-// what it printed and how it ended.
+// what it printed and how it ended. A request may also name another build
+// of the program (the sanitizer build), a user to run it as (a root test
+// runs it as an ordinary user to meet read-only files) and a limit on the
+// size of the files it writes.
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -12,7 +16,7 @@
 namespace talvorin::testing {
 
 struct ProgramRun {
-  int exit_status = -1;     // the status it exited with, or -1
+  int exit_status = -1;      // the status it exited with, or -1
   int killed_by_signal = 0;  // the signal that ended it, or 0
   bool timed_out = false;    // killed at the time bound
   std::string standard_output;
@@ -20,11 +24,18 @@ struct ProgramRun {
 };
 
 struct ProgramRequest {
-  std::vector<std::string> arguments;           // after the program's name
-  std::optional<std::string> standard_input;    // none: /dev/null
+  std::vector<std::string> arguments;         // after the program's name
+  std::optional<std::string> standard_input;  // none: /dev/null
   std::filesystem::path working_folder = ".";
   std::chrono::milliseconds time_bound{20000};
-  bool nobody_reads_standard_output = false;    // its pipe is closed at once
+  std::filesystem::path binary = TALVORIN_BINARY;
+  // Run as this user and group (only a root test can).
+  std::optional<unsigned> user_id;
+  // Standard output a pipe whose reader has gone: every write to it fails.
+  bool standard_output_closed = false;
+  // RLIMIT_FSIZE of the program: a write past it meets SIGXFSZ, then fails
+  // with EFBIG.
+  std::optional<std::uint64_t> file_size_limit_bytes;
 };
 
 ProgramRun run_talvorin(const ProgramRequest& request);

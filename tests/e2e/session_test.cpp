@@ -188,7 +188,7 @@ TEST(Session, AReportNobodyReadsDoesNotKillTheProgram) {
   }
   ProgramRequest request;
   request.arguments = {"--display=none", "--keys=" + folder.file("keys.txt")};
-  request.nobody_reads_standard_output = true;
+  request.standard_output_closed = true;
   const ProgramRun run = run_talvorin(request);
   EXPECT_EQ(run.killed_by_signal, 0);
   EXPECT_EQ(run.exit_status, 0);

@@ -2,10 +2,13 @@
 // makes to it: raw mode on the terminal it reads keys from, and its own
 // screen (the alternate screen, cursor hidden) on the terminal it draws on.
 // Both are undone on every way out: the closing steps call `restore`; an
-// exit without them runs it from atexit; SIGTERM, SIGHUP, SIGINT, SIGQUIT,
-// SIGPIPE, SIGABRT, SIGSEGV, SIGBUS, SIGFPE and SIGILL undo them with
-// async-signal-safe calls and then take their course; SIGTSTP gives the
-// terminal back before the process stops and SIGCONT takes it again.
+// exit without them runs it from atexit; the signals that end the process
+// by default (SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGABRT, SIGSEGV,
+// SIGBUS, SIGFPE, SIGILL, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ,
+// SIGSYS, SIGVTALRM, SIGPOLL, SIGSTKFLT, SIGPWR; not SIGTRAP and SIGPROF,
+// which debuggers and profilers handle) undo them with async-signal-safe
+// calls and then take their course; SIGTSTP gives the terminal back before
+// the process stops and SIGCONT takes it again.
 //
 // Signal handlers reach the saved settings through one record in
 // terminal_mode.cpp, the only state of the platform that is not in an

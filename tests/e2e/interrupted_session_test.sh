@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# The program itself interrupted from outside, for real:
+#   - in a tmux pane (the terminal back end), killed by SIGTERM, SIGHUP,
+#     SIGUSR1 or SIGXCPU while a prompt waits for its answer and while it
+#     computes: the
+#     terminal's settings (stty -a) are those it had before, the pane shows
+#     the shell's screen again, and the last bytes the program wrote are
+#     the ones that leave its own screen, with nothing after them;
+#   - in a window under Xvfb, the window closed while a prompt waits: the
+#     program writes "*Break*" on standard output (not the console) and
+#     exits with status 0, without a key wait.
+#
+#   interrupted_session_test.sh TALVORIN SCENARIO
+#   SCENARIO: sigterm-prompt | sighup-prompt | sigterm-computation |
+#             sighup-computation | sigusr1-prompt | sigxcpu-computation |
+#             window-closed-prompt
+set -euo pipefail
+talvorin="$1"
+scenario="$2"
+
+work="$(mktemp -d)"
+socket="talvorin-interrupted-$$"
+export TERM=xterm-256color
+tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
+x_pids=()
+cleanup() {
+  tmux_ kill-server 2>/dev/null || true
+  for pid in "${x_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAILED: $*" >&2
+  echo "--- pane:" >&2; tmux_ capture-pane -p -t t >&2 2>/dev/null || true
+  echo "--- standard output:" >&2; cat -A "$work/out" >&2 2>/dev/null || true
+  exit 1
+}
+
+# Waits up to 10 s for a command to succeed.
+wait_until() {
+  for _ in $(seq 1 200); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+pane_shows() { tmux_ capture-pane -p -t t | grep -q -- "$1"; }
+
+# The program in a pane, under a shell that records the terminal's settings
+# before and after it and then keeps the pane open; the pane's output bytes
+# are recorded from the start.
+start_in_pane() {
+  tmux_ new-session -d -s t -x 100 -y 30 "sleep 0.3; sh -c 'stty -a > $work/before; \
+$talvorin --display=terminal </dev/tty & echo \$! > $work/pid; wait \$! 2>/dev/null; echo \$? > $work/status; \
+stty -a > $work/after; sleep 600'"
+  tmux_ pipe-pane -o -t t "cat >> $work/bytes"
+  wait_until pane_shows "numero de puntos" || fail "the first prompt never shows"
+  pid="$(cat "$work/pid")"
+}
+
+type_answer() {
+  tmux_ send-keys -t t -l -- "$1"
+  tmux_ send-keys -t t Enter
+}
+
+# The process is running on a processor, not waiting for a key.
+computing() {
+  local stat
+  read -r stat < "/proc/$pid/stat" || return 1
+  stat="${stat##*) }"
+  [[ "${stat:0:1}" == R ]]
+}
+
+expect_terminal_given_back() {
+  local signal_number="$1"
+  wait_until test -s "$work/after" || fail "the program did not end"
+  [[ "$(cat "$work/status")" == $((128 + signal_number)) ]] ||
+    fail "exit status $(cat "$work/status"), not that of signal $signal_number"
+  diff "$work/before" "$work/after" || fail "stty -a differs after the end"
+  sleep 0.3
+  ! pane_shows "numero de puntos" || fail "the program's screen stayed"
+  local leave=$'\e[0m\e[?7h\e[?25h\e[?1049l'
+  [[ "$(tail -c ${#leave} "$work/bytes")" == "$leave" ]] ||
+    fail "the last bytes are not those that leave the program's screen: $(tail -c 40 "$work/bytes" | od -c | head -3)"
+}
+
+signal_at_prompt() {
+  local name="$1" number="$2"
+  start_in_pane
+  tmux_ send-keys -t t -l -- "12"
+  wait_until pane_shows "? 12" || fail "the typed answer never shows"
+  kill "-$name" "$pid"
+  expect_terminal_given_back "$number"
+}
+
+signal_in_computation() {
+  local name="$1" number="$2"
+  start_in_pane
+  for answer in "" 1 1 0 -0.5 20; do type_answer "$answer"; done
+  wait_until pane_shows "Ampliar origen" || fail "the zoom question never shows"
+  # A zoom factor of 1E-30 runs the plot's loop until its index can no
+  # longer advance: about a second of computing.
+  type_answer "1E-30"
+  wait_until computing || fail "the program never computed"
+  kill "-$name" "$pid"
+  expect_terminal_given_back "$number"
+}
+
+window_closed_at_prompt() {
+  local display=":$((200 + $$ % 500))"
+  Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  x_pids+=($!)
+  export DISPLAY="$display"
+  wait_until xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb did not start"
+  matchbox-window-manager -use_titlebar no >/dev/null 2>&1 &
+  x_pids+=($!)
+  # In the sanitizer build, leaks are not looked for here: the libraries
+  # behind the window (D-Bus, and the X libraries that SDL loads and unloads
+  # again) keep allocations past the exit, out of the program's reach. The
+  # program's own code is leak-checked in every other session.
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    "$talvorin" --display=window < /dev/null > "$work/out" 2> "$work/err" &
+  local program=$!
+  x_pids+=("$program")
+  wait_until xdotool search --name TALVORIN >/dev/null 2>&1 || fail "the window never opens"
+  local window
+  window="$(xdotool search --name TALVORIN | head -1)"
+  sleep 0.5
+  xdotool type --window "$window" "12" 2>/dev/null || true
+  wmctrl -c TALVORIN
+  local status=0
+  for _ in $(seq 1 200); do kill -0 "$program" 2>/dev/null || break; sleep 0.05; done
+  kill -0 "$program" 2>/dev/null && fail "the program did not end when its window closed"
+  wait "$program" || status=$?
+  [[ "$status" == 0 ]] || fail "exit status $status"
+  [[ "$(cat "$work/out")" == "*Break*" ]] || fail "standard output is not *Break*"
+  [[ ! -s "$work/err" ]] || fail "standard error: $(cat "$work/err")"
+}
+
+case "$scenario" in
+  sigterm-prompt) signal_at_prompt TERM 15 ;;
+  sighup-prompt) signal_at_prompt HUP 1 ;;
+  sigterm-computation) signal_in_computation TERM 15 ;;
+  sighup-computation) signal_in_computation HUP 1 ;;
+  # Signals that end the process by default though no terminal sends them.
+  sigusr1-prompt) signal_at_prompt USR1 10 ;;
+  sigxcpu-computation) signal_in_computation XCPU 24 ;;
+  window-closed-prompt) window_closed_at_prompt ;;
+  *)
+    echo "unknown scenario $scenario" >&2
+    exit 2
+    ;;
+esac
+echo "passed: $scenario"

@@ -1,0 +1,53 @@
+// What a finished session must show, whatever its keys were: the program
+// ended by itself with status 0 and nothing on standard error, and either
+// ended normally (its results file, if it wrote one, well formed: the
+// header and exactly npts data lines of the picture form) or printed
+// exactly one run-time error report of the table, or the break message.
+//
+// A session on a terminal (the terminal back end in a pseudo-terminal)
+// shows its report on the screen, so only this is checked: status 0,
+// nothing on standard error, the terminal's bytes ending with those that
+// leave the program's screen, and any results file well formed.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "e2e/program_run.h"
+#include "soak/session_plan.h"
+
+namespace talvorin::soak {
+
+struct SessionOutcome {
+  // How it ended, as the soak counts it: "normal end", "normal end, results
+  // file written", "*Break*", or "error 62 Input past end of file at
+  // 0001:000A" (the report's address).
+  std::string ending;
+  std::vector<std::string> problems;  // empty when the session is sound
+};
+
+// Checks the run of `plan` in `folder`; `existing_before` is what
+// kExistingFile held before the run.
+SessionOutcome check_session(const SessionPlan& plan, const testing::ProgramRun& run,
+                             const std::filesystem::path& folder, std::string_view existing_before);
+
+// The same for a session run on a terminal, whose standard output is the
+// bytes the program wrote to the terminal.
+SessionOutcome check_terminal_session(const SessionPlan& plan, const testing::ProgramRun& run,
+                                      const std::filesystem::path& folder,
+                                      std::string_view existing_before);
+
+// What the header of a well-formed results file says.
+struct ResultsHeader {
+  int points = 0;     // npts, from the line "Valores de la función…"
+  int potential = 0;  // 1, 2, 3 from the potential line; 0 without one
+};
+
+// The header of a well-formed results file, or the first thing wrong with
+// it in `problem`.
+std::optional<ResultsHeader> read_results_file(std::string_view bytes, std::string& problem);
+
+}  // namespace talvorin::soak

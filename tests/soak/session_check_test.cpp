@@ -1,0 +1,159 @@
+// The soak's checks catch what they are there for: a results file with a
+// line too many or too few, a broken line end, a data line out of form;
+// standard output with two reports, an unknown message or stray text; a
+// session that did not end. And the same seed gives the same session.
+#include "soak/session_check.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "e2e/program_run.h"
+#include "soak/session_plan.h"
+#include "support/temporary_folder.h"
+
+namespace talvorin::soak {
+namespace {
+
+std::string hydrogen_file() {
+  const auto bytes =
+      testing::file_contents(std::string(TALVORIN_TEST_DATA_DIR) + "/e2e/hydrogen_default.txt");
+  EXPECT_TRUE(bytes);
+  return bytes.value_or("");
+}
+
+std::string replaced(std::string text, std::string_view from, std::string_view to) {
+  const auto at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+TEST(ResultsFileCheck, WellFormedFilesAreRead) {
+  for (const char* name : {"hydrogen_default.txt", "velarquin.txt", "green_sellin_zachor.txt"}) {
+    const auto bytes = testing::file_contents(std::string(TALVORIN_TEST_DATA_DIR) + "/e2e/" + name);
+    ASSERT_TRUE(bytes) << name;
+    std::string problem;
+    const auto header = read_results_file(*bytes, problem);
+    EXPECT_TRUE(header) << name << ": " << problem;
+  }
+  std::string problem;
+  const auto header = read_results_file(hydrogen_file(), problem);
+  ASSERT_TRUE(header) << problem;
+  EXPECT_EQ(header->points, 501);
+  EXPECT_EQ(header->potential, 1);
+}
+
+TEST(ResultsFileCheck, FaultsAreFound) {
+  const std::string good = hydrogen_file();
+  struct Row {
+    const char* fault;
+    std::string bytes;
+  };
+  const Row rows[] = {
+      {"the last data line lost", good.substr(0, good.rfind("  501 "))},
+      {"the last line end lost", good.substr(0, good.size() - 2)},
+      {"a data line too many", good + "  502      0.00E+00\r\n"},
+      {"old bytes after the end", good + "old contents"},
+      {"a lone LF", replaced(good, "    2     14.74E-02\r\n", "    2     14.74E-02\n")},
+      {"an index out of order", replaced(good, "    3     21.25E-02", "    4     21.25E-02")},
+      {"field B with one digit before the point", replaced(good, " 76.72E-03", "  7.67E-02")},
+      {"a point count that does not match", replaced(good, "en 501  puntos", "en 499  puntos")},
+      {"the zone move too short", replaced(good, "Z= 1          Momento", "Z= 1         Momento")},
+      {"no date", replaced(good, "12-22-2026", "2026-12-22")},
+      {"empty", ""},
+  };
+  for (const Row& row : rows) {
+    std::string problem;
+    EXPECT_FALSE(read_results_file(row.bytes, problem)) << row.fault;
+    EXPECT_NE(problem, "") << row.fault;
+  }
+}
+
+TEST(SessionCheck, EndingsAreCountedAndFaultsFound) {
+  struct Row {
+    const char* why;
+    testing::ProgramRun run;
+    const char* ending;
+    bool sound;
+  };
+  const auto run = [](int status, std::string out, std::string error = "", bool timed_out = false,
+                      int signal = 0) {
+    testing::ProgramRun r;
+    r.exit_status = status;
+    r.standard_output = std::move(out);
+    r.standard_error = std::move(error);
+    r.timed_out = timed_out;
+    r.killed_by_signal = signal;
+    return r;
+  };
+  const Row rows[] = {
+      {"a normal end", run(0, ""), "normal end", true},
+      {"the break key", run(0, "*Break*"), "*Break*", true},
+      {"one report", run(0, "\r\nOverflow in module TALVORIN at address 0002:000D\r\n"),
+       "error 6 Overflow at 0002:000D", true},
+      {"two reports",
+       run(0,
+           "\r\nOverflow in module TALVORIN at address 0002:000D\r\n\r\nOverflow in module "
+           "TALVORIN at address 0002:000D\r\n"),
+       "error 0 Overflow in module TALVORIN at address 0002:000D\r\n\r\nOverflow", false},
+      {"a message of no error of the table",
+       run(0, "\r\nUnprintable error in module TALVORIN at address 0002:000D\r\n"),
+       "error 0 Unprintable error", false},
+      {"an address of no step", run(0, "\r\nOverflow in module TALVORIN at address 0002:0019\r\n"),
+       "error 6 Overflow", false},
+      {"text before the report",
+       run(0, "x\r\nOverflow in module TALVORIN at address 0002:000D\r\n"), "other output", false},
+      {"a sanitizer's words", run(0, "", "==1==ERROR: AddressSanitizer"), "normal end", false},
+      {"an exit status", run(1, ""), "normal end", false},
+      {"a hang", run(-1, "", "", true), "normal end", false},
+      {"a crash", run(-1, "", "", false, 11), "normal end", false},
+  };
+  for (const Row& row : rows) {
+    testing::TemporaryFolder folder;
+    const SessionOutcome outcome = check_session(SessionPlan{}, row.run, folder.path(), "");
+    EXPECT_EQ(outcome.problems.empty(), row.sound) << row.why;
+    if (row.sound) {
+      EXPECT_EQ(outcome.ending, row.ending) << row.why;
+    }
+  }
+}
+
+TEST(SessionCheck, ANormalEndMustLeaveTheNamedFileWhole) {
+  const std::string good = hydrogen_file();
+  SessionPlan plan;
+  plan.results_file = "out.txt";
+  plan.points = 501;
+  plan.potential = 1;
+  struct Row {
+    const char* why;
+    std::optional<std::string> file;
+    const char* name;
+    bool sound;
+  };
+  const Row rows[] = {
+      {"the file, whole", good, "out.txt", true},
+      {"no file at all", std::nullopt, "out.txt", false},
+      {"the file cut short", good.substr(0, 512), "out.txt", false},
+      {"under another name", good, "other.txt", false},
+  };
+  for (const Row& row : rows) {
+    testing::TemporaryFolder folder;
+    if (row.file) testing::write_file_bytes(folder.file(row.name), *row.file);
+    testing::ProgramRun run;
+    run.exit_status = 0;
+    const SessionOutcome outcome = check_session(plan, run, folder.path(), "");
+    EXPECT_EQ(outcome.problems.empty(), row.sound) << row.why;
+  }
+}
+
+TEST(SessionPlan, TheSameSeedGivesTheSameSession) {
+  for (const std::uint64_t seed : {1ull, 2ull, 977ull, 123456789ull}) {
+    const SessionPlan first = make_session_plan(seed);
+    const SessionPlan again = make_session_plan(seed);
+    EXPECT_EQ(first.key_script, again.key_script) << "seed " << seed;
+    EXPECT_NE(first.key_script, make_session_plan(seed + 1).key_script) << "seed " << seed;
+  }
+}
+
+}  // namespace
+}  // namespace talvorin::soak

@@ -1,0 +1,52 @@
+// Random whole sessions for the soak: a key script made from a seed.
+//
+// The generator walks the dialogue as the program will: it keeps a run
+// record of its own, converts every answer it types with the program's own
+// conversions (so it knows which answers are refused and asked again) and
+// runs the solver's stages on its record (so it knows when a radius is too
+// large and asked again, and when the run ends by a run-time error). The
+// answers mix valid ones, garbage, editing keys, huge and tiny numbers,
+// every potential, zoom and energy loops, another calculation, and file
+// names good and bad; a few sessions break, or their keys end in the middle
+// of an answer. Where the walk cannot foresee the program (a plot that
+// overflows, say) the rest of the script is simply never read.
+//
+// The same seed always gives the same plan, so a failing seed is replayed
+// by generating it again.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace talvorin::soak {
+
+// Folders and files each session's working folder holds before the run.
+inline constexpr const char* kSubFolder = "sub";              // an empty folder
+inline constexpr const char* kScreenshotFolder = "shots";     // --screenshots
+inline constexpr const char* kExistingFile = "existing.txt";  // replaced when named
+inline constexpr const char* kKeyScript = "keys.txt";
+// The bytes of kExistingFile before the run, `length` of them: more than
+// the results file that may replace it, so that bytes left over would show.
+std::string existing_file_contents(std::size_t length);
+
+struct SessionPlan {
+  std::uint64_t seed = 0;
+  std::string key_script;  // UTF-8, for --keys
+
+  // What the walk foresees at the end of the dialogue, when it got there:
+  // the results file at this path (relative to the working folder), with
+  // this many points and this potential (1, 2, 3, or another number).
+  std::optional<std::string> results_file;
+  int points = 0;
+  float potential = 0;
+
+  // A readable account of the walk, one line a prompt, for a failure
+  // report.
+  std::string walk;
+};
+
+SessionPlan make_session_plan(std::uint64_t seed);
+
+}  // namespace talvorin::soak

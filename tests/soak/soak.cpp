@@ -1,0 +1,171 @@
+#include "soak/soak.h"
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "e2e/program_run.h"
+#include "soak/session_check.h"
+#include "support/temporary_folder.h"
+
+namespace talvorin::soak {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct SessionResult {
+  SessionReport report;  // problems empty when sound
+  std::chrono::milliseconds duration{0};
+};
+
+// The pseudo-terminal maker: script(1) of util-linux.
+constexpr const char* kScript = "/usr/bin/script";
+
+SessionResult run_session(std::uint64_t seed, const fs::path& binary,
+                          std::chrono::milliseconds bound, bool on_terminal) {
+  SessionResult result;
+  SessionReport& failure = result.report;
+  failure.seed = seed;
+  failure.binary = binary.string();
+  failure.on_terminal = on_terminal;
+  failure.plan = make_session_plan(seed);
+  const SessionPlan& plan = failure.plan;
+
+  testing::TemporaryFolder folder;
+  fs::create_directory(folder.path() / kSubFolder);
+  fs::create_directory(folder.path() / kScreenshotFolder);
+  testing::write_file_bytes(folder.file(kKeyScript), plan.key_script);
+  // Longer than any results file of the plan, so that a replacement that
+  // kept old bytes shows.
+  const std::string existing = existing_file_contents(
+      plan.results_file == kExistingFile ? 2048 + 24 * static_cast<std::size_t>(plan.points) : 100);
+  testing::write_file_bytes(folder.file(kExistingFile), existing);
+
+  testing::ProgramRequest request;
+  const std::vector<std::string> options = {std::string("--keys=") + kKeyScript,
+                                            std::string("--screenshots=") + kScreenshotFolder};
+  if (on_terminal) {
+    // Standard input and output the terminal, with the keys of the script:
+    // the reports on the screen, then the closing key wait.
+    request.binary = kScript;
+    request.arguments = {"-qec",
+                         "stty rows 30 cols 100 && exec '" + binary.string() +
+                             "' --display=terminal " + options[0] + " " + options[1],
+                         "/dev/null"};
+  } else {
+    request.binary = binary;
+    request.arguments = {"--display=none", options[0], options[1]};
+  }
+  request.working_folder = folder.path();
+  request.time_bound = bound;
+  const auto start = Clock::now();
+  const testing::ProgramRun run = testing::run_talvorin(request);
+  result.duration = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+
+  SessionOutcome outcome = on_terminal ? check_terminal_session(plan, run, folder.path(), existing)
+                                       : check_session(plan, run, folder.path(), existing);
+  failure.ending = std::move(outcome.ending);
+  failure.problems = std::move(outcome.problems);
+  failure.standard_output = run.standard_output;
+  return result;
+}
+
+}  // namespace
+
+SessionReport run_one_session(std::uint64_t seed, const fs::path& binary,
+                              std::chrono::milliseconds bound, bool on_terminal) {
+  return run_session(seed, binary, bound, on_terminal).report;
+}
+
+SoakTally run_soak(const SoakOptions& options) {
+  SoakTally tally;
+  std::mutex guard;
+  std::atomic<std::uint64_t> next{0};
+  const auto start = Clock::now();
+  const auto deadline = start + options.total_bound;
+
+  const auto worker = [&] {
+    for (;;) {
+      if (Clock::now() >= deadline) {
+        const std::lock_guard lock(guard);
+        tally.out_of_time = tally.out_of_time || next.load() < options.sessions;
+        return;
+      }
+      const std::uint64_t index = next.fetch_add(1);
+      if (index >= options.sessions) return;
+      const bool second = options.second_binary && options.second_binary_every > 0 &&
+                          index % options.second_binary_every == options.second_binary_every - 1;
+      const fs::path& binary = second ? *options.second_binary : options.binary;
+      const bool terminal = options.terminal_every > 0 && index % options.terminal_every == 0;
+      SessionResult result =
+          run_session(options.first_seed + index, binary, options.session_bound, terminal);
+
+      const std::lock_guard lock(guard);
+      ++tally.sessions;
+      if (second) ++tally.second_binary_sessions;
+      if (terminal) ++tally.terminal_sessions;
+      ++tally.endings[result.report.ending];
+      if (result.duration > tally.longest_session) {
+        tally.longest_session = result.duration;
+        tally.longest_session_seed = result.report.seed;
+      }
+      if (!result.report.problems.empty()) {
+        ++tally.failed_sessions;
+        tally.failures.push_back(std::move(result.report));
+        std::sort(tally.failures.begin(), tally.failures.end(),
+                  [](const SessionReport& a, const SessionReport& b) { return a.seed < b.seed; });
+        if (tally.failures.size() > options.failures_kept) tally.failures.pop_back();
+      }
+    }
+  };
+
+  const unsigned jobs =
+      options.jobs > 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
+  std::vector<std::thread> workers;
+  for (unsigned k = 0; k < jobs; ++k) workers.emplace_back(worker);
+  for (std::thread& thread : workers) thread.join();
+  tally.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+  return tally;
+}
+
+std::string describe(const SessionReport& failure) {
+  std::ostringstream text;
+  text << "session seed " << failure.seed << " (" << failure.binary
+       << "), ending: " << failure.ending << "\n";
+  for (const std::string& problem : failure.problems) text << "  problem: " << problem << "\n";
+  text << "  replay: talvorin_soak --replay=" << failure.seed << " --binary=" << failure.binary
+       << (failure.on_terminal ? " --terminal" : "") << "\n";
+  text << "  walk:\n";
+  std::istringstream walk(failure.plan.walk);
+  for (std::string line; std::getline(walk, line);) text << "    " << line << "\n";
+  text << "  key script (" << failure.plan.key_script.size() << " bytes):\n"
+       << failure.plan.key_script;
+  if (!failure.plan.key_script.ends_with("\n"))
+    text << "\n  (no line end at the end of the script)\n";
+  return text.str();
+}
+
+std::string describe(const SoakTally& tally, const SoakOptions& options) {
+  std::ostringstream text;
+  text << "soak: " << tally.sessions << " sessions, seeds " << options.first_seed << " to "
+       << options.first_seed + (tally.sessions > 0 ? tally.sessions - 1 : 0) << ", "
+       << tally.elapsed.count() / 1000.0 << " s";
+  if (options.second_binary)
+    text << ", " << tally.second_binary_sessions << " of them with "
+         << options.second_binary->string();
+  if (tally.terminal_sessions > 0) text << ", " << tally.terminal_sessions << " on a terminal";
+  text << "\n";
+  for (const auto& [ending, count] : tally.endings) text << "  " << count << "  " << ending << "\n";
+  text << "  longest session: " << tally.longest_session.count() << " ms (seed "
+       << tally.longest_session_seed << ")\n";
+  text << "  failed sessions: " << tally.failed_sessions << "\n";
+  if (tally.out_of_time) text << "  stopped by its time bound before all sessions ran\n";
+  for (const SessionReport& failure : tally.failures) text << describe(failure);
+  return text.str();
+}
+
+}  // namespace talvorin::soak

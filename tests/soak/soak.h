@@ -1,0 +1,74 @@
+// The soak: many random sessions of the built program, run side by side,
+// each checked by check_session, their endings counted.
+//
+// Session k of a soak uses the seed first_seed + k, so any session can be
+// run again alone from its seed (talvorin_soak --replay=SEED). A share of
+// the sessions may run a second build of the program, the sanitizer one.
+// The soak is bounded in count and in time: it starts no new session once
+// its time is up.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "soak/session_plan.h"
+
+namespace talvorin::soak {
+
+struct SoakOptions {
+  std::uint64_t first_seed = 1;
+  std::uint64_t sessions = 300;
+  unsigned jobs = 0;  // sessions run at once; 0: one for each core
+  std::filesystem::path binary;
+  // Every `second_binary_every`-th session runs this build instead.
+  std::optional<std::filesystem::path> second_binary;
+  unsigned second_binary_every = 4;
+  // Every `terminal_every`-th session (0: none) runs on a terminal: the
+  // terminal back end in a pseudo-terminal of 100 × 30 made by script(1).
+  unsigned terminal_every = 0;
+  std::chrono::milliseconds session_bound{30000};
+  std::chrono::milliseconds total_bound{240000};
+  std::size_t failures_kept = 10;  // failures described in full
+};
+
+// One session as it ran: its plan, its ending and what was wrong with it
+// (nothing, for a sound session).
+struct SessionReport {
+  std::uint64_t seed = 0;
+  std::string binary;
+  bool on_terminal = false;
+  std::vector<std::string> problems;
+  std::string ending;
+  SessionPlan plan;
+  std::string standard_output;
+};
+
+struct SoakTally {
+  std::uint64_t sessions = 0;
+  std::uint64_t second_binary_sessions = 0;
+  std::uint64_t terminal_sessions = 0;
+  std::uint64_t failed_sessions = 0;
+  bool out_of_time = false;
+  std::map<std::string, std::uint64_t> endings;
+  std::vector<SessionReport> failures;  // the first failed sessions, by seed
+  std::chrono::milliseconds longest_session{0};
+  std::uint64_t longest_session_seed = 0;
+  std::chrono::milliseconds elapsed{0};
+};
+
+SoakTally run_soak(const SoakOptions& options);
+
+// One session alone, in a fresh folder: its ending and its problems.
+SessionReport run_one_session(std::uint64_t seed, const std::filesystem::path& binary,
+                              std::chrono::milliseconds bound, bool on_terminal = false);
+
+// The counts, one line each, and every kept failure in full.
+std::string describe(const SoakTally& tally, const SoakOptions& options);
+std::string describe(const SessionReport& failure);
+
+}  // namespace talvorin::soak

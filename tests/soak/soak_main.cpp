@@ -1,0 +1,127 @@
+// talvorin_soak: the soak by hand, for as long as wanted.
+//
+//   talvorin_soak [--sessions=N] [--first-seed=S] [--jobs=J] [--binary=PATH]
+//                 [--second-binary=PATH] [--second-every=K] [--seconds=T]
+//                 [--session-bound-ms=MS] [--chunk=N] [--terminal-every=K]
+//   talvorin_soak --replay=SEED [--binary=PATH] [--terminal]
+//
+// A soak runs its sessions in chunks and prints the counts so far after
+// each one; it ends after N sessions or T seconds, with status 1 when a
+// session failed. --replay runs one session again and prints its walk, its
+// key script and what was wrong with it.
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+#include "soak/soak.h"
+
+namespace {
+
+using namespace talvorin::soak;
+
+bool take(std::string_view argument, std::string_view name, std::string& value) {
+  if (!argument.starts_with(name) || argument.size() <= name.size() || argument[name.size()] != '=')
+    return false;
+  value = std::string(argument.substr(name.size() + 1));
+  return true;
+}
+
+int usage() {
+  std::cerr << "usage: talvorin_soak [--sessions=N] [--first-seed=S] [--jobs=J] [--binary=PATH]\n"
+               "                     [--second-binary=PATH] [--second-every=K] [--seconds=T]\n"
+               "                     [--session-bound-ms=MS] [--chunk=N] [--terminal-every=K]\n"
+               "       talvorin_soak --replay=SEED [--binary=PATH] [--terminal]\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  SoakOptions options;
+  options.binary = TALVORIN_BINARY;
+  options.sessions = 10000;
+  std::uint64_t chunk = 20000;
+  double seconds = 1e9;
+  std::optional<std::uint64_t> replay;
+  bool on_terminal = false;
+  try {
+    for (int k = 1; k < argc; ++k) {
+      const std::string_view argument = argv[k];
+      std::string value;
+      if (take(argument, "--sessions", value)) {
+        options.sessions = std::stoull(value);
+      } else if (take(argument, "--first-seed", value)) {
+        options.first_seed = std::stoull(value);
+      } else if (take(argument, "--jobs", value)) {
+        options.jobs = static_cast<unsigned>(std::stoul(value));
+      } else if (take(argument, "--binary", value)) {
+        options.binary = value;
+      } else if (take(argument, "--second-binary", value)) {
+        options.second_binary = value;
+      } else if (take(argument, "--second-every", value)) {
+        options.second_binary_every = static_cast<unsigned>(std::stoul(value));
+      } else if (take(argument, "--seconds", value)) {
+        seconds = std::stod(value);
+      } else if (take(argument, "--session-bound-ms", value)) {
+        options.session_bound = std::chrono::milliseconds(std::stoll(value));
+      } else if (take(argument, "--chunk", value)) {
+        chunk = std::max<std::uint64_t>(1, std::stoull(value));
+      } else if (take(argument, "--terminal-every", value)) {
+        options.terminal_every = static_cast<unsigned>(std::stoul(value));
+      } else if (argument == "--terminal") {
+        on_terminal = true;
+      } else if (take(argument, "--replay", value)) {
+        replay = std::stoull(value);
+      } else {
+        return usage();
+      }
+    }
+  } catch (const std::exception&) {
+    return usage();
+  }
+  // The sanitizer build reports leaks and stops at the first fault.
+  setenv("ASAN_OPTIONS", "detect_leaks=1:abort_on_error=1", 0);
+  setenv("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1", 0);
+
+  if (replay) {
+    const SessionReport session =
+        run_one_session(*replay, options.binary, options.session_bound, on_terminal);
+    std::cout << describe(session);
+    std::cout << "standard output: " << session.standard_output << "\n";
+    return session.problems.empty() ? 0 : 1;
+  }
+
+  SoakTally total;
+  const auto start = std::chrono::steady_clock::now();
+  const auto limit = std::chrono::duration<double>(seconds);
+  std::uint64_t done = 0;
+  while (done < options.sessions) {
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    if (elapsed >= limit) break;
+    SoakOptions part = options;
+    part.first_seed = options.first_seed + done;
+    part.sessions = std::min(chunk, options.sessions - done);
+    part.total_bound = std::chrono::duration_cast<std::chrono::milliseconds>(limit - elapsed);
+    const SoakTally tally = run_soak(part);
+    total.sessions += tally.sessions;
+    total.second_binary_sessions += tally.second_binary_sessions;
+    total.terminal_sessions += tally.terminal_sessions;
+    total.failed_sessions += tally.failed_sessions;
+    total.out_of_time = tally.out_of_time;
+    for (const auto& [ending, count] : tally.endings) total.endings[ending] += count;
+    for (const SessionReport& failure : tally.failures) {
+      if (total.failures.size() < options.failures_kept) total.failures.push_back(failure);
+    }
+    if (tally.longest_session > total.longest_session) {
+      total.longest_session = tally.longest_session;
+      total.longest_session_seed = tally.longest_session_seed;
+    }
+    total.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
+    done += tally.sessions;
+    std::cout << describe(total, options) << std::flush;
+    if (tally.out_of_time) break;
+  }
+  return total.failed_sessions == 0 ? 0 : 1;
+}

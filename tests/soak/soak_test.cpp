@@ -1,0 +1,48 @@
+// The soak, bounded for the suite: a few hundred random sessions of the
+// built program, side by side, each ending by itself with status 0, normally
+// (its results file well formed) or with exactly one report or the break
+// message; one in ten runs on a terminal. The counts of endings are printed and written to
+// soak-summary.txt in the test's folder; a failing session is printed with
+// its seed, its walk and its key script.
+//
+// TALVORIN_SOAK_SESSIONS and TALVORIN_SOAK_SEED change the count and the
+// first seed; talvorin_soak runs a soak by hand, as long as wanted.
+#include "soak/soak.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+namespace talvorin::soak {
+namespace {
+
+std::uint64_t from_environment(const char* name, std::uint64_t fallback) {
+  const char* value = std::getenv(name);
+  return value && *value ? std::stoull(value) : fallback;
+}
+
+TEST(Soak, RandomSessionsEndSoundly) {
+  SoakOptions options;
+  options.binary = TALVORIN_BINARY;
+  options.first_seed = from_environment("TALVORIN_SOAK_SEED", 1);
+  options.sessions = from_environment("TALVORIN_SOAK_SESSIONS", 300);
+  options.terminal_every = 10;
+  options.session_bound = std::chrono::seconds(60);
+  options.total_bound = std::chrono::seconds(400);
+
+  const SoakTally tally = run_soak(options);
+  const std::string summary = describe(tally, options);
+  std::cout << summary;
+  std::ofstream("soak-summary.txt") << summary;
+
+  EXPECT_EQ(tally.failed_sessions, 0u) << "first seed " << options.first_seed;
+  EXPECT_FALSE(tally.out_of_time) << "only " << tally.sessions << " of " << options.sessions
+                                  << " sessions ran";
+  EXPECT_EQ(tally.sessions, options.sessions);
+}
+
+}  // namespace
+}  // namespace talvorin::soak
