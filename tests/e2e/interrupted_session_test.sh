@@ -109,11 +109,13 @@ signal_in_computation() {
 }
 
 window_closed_at_prompt() {
-  local display=":$((200 + $$ % 500))"
-  Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  # A display of its own: Xvfb picks a free number and reports it.
+  exec 3>"$work/display"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
   x_pids+=($!)
-  export DISPLAY="$display"
-  wait_until xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb did not start"
+  exec 3>&-
+  wait_until test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  export DISPLAY=":$(head -1 "$work/display")"
   matchbox-window-manager -use_titlebar no >/dev/null 2>&1 &
   x_pids+=($!)
   # In the sanitizer build, leaks are not looked for here: the libraries
@@ -124,7 +126,15 @@ window_closed_at_prompt() {
     "$talvorin" --display=window < /dev/null > "$work/out" 2> "$work/err" &
   local program=$!
   x_pids+=("$program")
-  wait_until xdotool search --name TALVORIN >/dev/null 2>&1 || fail "the window never opens"
+  # The sanitizer build on a busy machine may take a while to open it.
+  wait_long() {
+    for _ in $(seq 1 600); do
+      "$@" && return 0
+      sleep 0.05
+    done
+    return 1
+  }
+  wait_long xdotool search --name TALVORIN >/dev/null 2>&1 || fail "the window never opens"
   local window
   window="$(xdotool search --name TALVORIN | head -1)"
   sleep 0.5
