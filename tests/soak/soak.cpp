@@ -108,8 +108,9 @@ SoakTally run_soak(const SoakOptions& options) {
                           index % options.second_binary_every == options.second_binary_every - 1;
       const fs::path& binary = second ? *options.second_binary : options.binary;
       const bool terminal = options.terminal_every > 0 && index % options.terminal_every == 0;
-      const bool standard_input = !terminal && options.standard_input_every > 0 &&
-                                  index % options.standard_input_every == 1;
+      const bool standard_input =
+          !terminal && options.standard_input_every > 0 &&
+          index % options.standard_input_every == options.standard_input_every - 1;
       const SessionKind kind = terminal         ? SessionKind::Terminal
                                : standard_input ? SessionKind::StandardInput
                                                 : SessionKind::KeyScript;
