@@ -1,6 +1,8 @@
 #include "soak/session_plan.h"
 
+#include <algorithm>
 #include <array>
+#include <cassert>
 #include <random>
 #include <span>
 #include <string_view>
@@ -103,6 +105,9 @@ constexpr std::string_view kKeyWaitKeys[] = {
     "{Alt+X}", "{PrtSc}x", "\xc3\xa9",
 };
 
+// The key-wait keys that a byte of standard input gives.
+constexpr std::string_view kKeyWaitByteKeys[] = {"x", " ", "\n", "{Esc}", "{Ctrl+C}", "\xc3\xa9"};
+
 // Answers that are refused for a Real: "Redo from start", "Overflow" or
 // "Type mismatch".
 constexpr std::string_view kBadReals[] = {
@@ -138,6 +143,60 @@ constexpr std::string_view kInertKeys[] = {
     "{Ctrl+T}", "{Ctrl+J}",   "{Shift+Tab}", "{Ctrl+Home}", "{Ctrl+G}",
 };
 
+// Inert keys that a byte of standard input gives: the bell and the key line.
+constexpr std::string_view kInertByteKeys[] = {"{Ctrl+G}", "{Ctrl+T}"};
+
+// The bytes of standard input for the named keys that have one: the
+// control-code twins of the editing keys.
+struct KeyByte {
+  std::string_view name;
+  char byte;
+};
+constexpr KeyByte kKeyBytes[] = {
+    {"Esc", 27},     {"Backspace", 8}, {"Tab", 9},    {"Left", 29},     {"Right", 28},
+    {"Home", 11},    {"End", 14},      {"Ins", 18},   {"Ctrl+Left", 2}, {"Ctrl+Right", 6},
+    {"Ctrl+End", 5}, {"Ctrl+C", 3},    {"Ctrl+G", 7}, {"Ctrl+T", 20},
+};
+
+// The bytes of standard input that type the keys of `script`, a key script
+// of this generator's own: its characters as their code page 437 bytes, a
+// line end as CR, the named keys by kKeyBytes.
+std::string standard_input_bytes(std::string_view script) {
+  std::string bytes;
+  for (std::size_t at = 0; at < script.size();) {
+    const auto lead = static_cast<unsigned char>(script[at]);
+    if (script.substr(at, 2) == "{{" || script.substr(at, 2) == "}}") {
+      bytes += script[at];
+      at += 2;
+    } else if (lead == '{') {
+      const std::size_t end = script.find('}', at);
+      const std::string_view name = script.substr(at + 1, end - at - 1);
+      const auto* found = std::find_if(std::begin(kKeyBytes), std::end(kKeyBytes),
+                                       [&](const KeyByte& key) { return key.name == name; });
+      assert(found != std::end(kKeyBytes) && "a named key without a byte");
+      bytes += found->byte;
+      at = end + 1;
+    } else if (lead == '\n') {
+      bytes += '\r';
+      ++at;
+    } else if (lead < 0x80) {
+      bytes += script[at++];
+    } else {
+      // UTF-8 of two or three bytes: a code page 437 character.
+      const std::size_t length = lead >= 0xE0 ? 3 : 2;
+      char32_t character = lead & (length == 3 ? 0x0F : 0x1F);
+      for (std::size_t k = 1; k < length; ++k) {
+        character = (character << 6) | (static_cast<unsigned char>(script[at + k]) & 0x3F);
+      }
+      const auto code = unicode_to_cp437(character);
+      assert(code && "a character without a code page 437 code");
+      bytes += static_cast<char>(code.value_or('?'));
+      at += length;
+    }
+  }
+  return bytes;
+}
+
 struct FileName {
   std::string_view typed;
   // The file it names inside the working folder, when the program should
@@ -170,7 +229,9 @@ constexpr FileName kFileNames[] = {
 
 class Walk {
  public:
-  explicit Walk(std::uint64_t seed) : random_(seed) { plan_.seed = seed; }
+  Walk(std::uint64_t seed, bool bytes_only) : random_(seed), bytes_only_(bytes_only) {
+    plan_.seed = seed;
+  }
 
   SessionPlan run() {
     try {
@@ -179,6 +240,7 @@ class Walk {
     } catch (const RunTimeError& error) {
       plan_.walk += "foreseen: " + std::string(error.message()) + "\n";
     }
+    if (bytes_only_) plan_.standard_input = standard_input_bytes(plan_.key_script);
     return std::move(plan_);
   }
 
@@ -244,7 +306,7 @@ class Walk {
       plan_.walk += "keys end at the key wait\n";
       throw Stop{};
     }
-    const std::string_view key = pick(kKeyWaitKeys);
+    const std::string_view key = pick(bytes_only_ ? Words(kKeyWaitByteKeys) : Words(kKeyWaitKeys));
     plan_.key_script += key;
     plan_.walk += "key wait: " + std::string(key) + "\n";
   }
@@ -288,7 +350,11 @@ class Walk {
   std::string type_line(std::string_view field, const std::string& line) {
     std::string held = line;
     std::string& keys = plan_.key_script;
-    switch (below(16)) {
+    std::size_t variant = below(16);
+    // Del and PrtSc have no byte.
+    if (bytes_only_ && (variant == 2 || variant == 12)) variant = 15;
+    const Words inert_keys = bytes_only_ ? Words(kInertByteKeys) : Words(kInertKeys);
+    switch (variant) {
       case 0: {  // typed, erased with Esc, typed again
         keys += typed(garbage()) + "{Esc}" + typed(line);
         break;
@@ -338,8 +404,8 @@ class Walk {
       }
       case 11: {  // keys that only ring the bell or are ignored
         const std::size_t split = below(line.size() + 1);
-        keys += typed(line.substr(0, split)) + std::string(pick(kInertKeys)) +
-                typed(line.substr(split)) + std::string(pick(kInertKeys));
+        keys += typed(line.substr(0, split)) + std::string(pick(inert_keys)) +
+                typed(line.substr(split)) + std::string(pick(inert_keys));
         break;
       }
       case 12: {  // a screenshot while typing
@@ -351,7 +417,7 @@ class Walk {
         break;
     }
     if (chance(200)) {
-      keys += chance(2) ? "{Ctrl+C}" : "{Ctrl+Break}";
+      keys += chance(2) || bytes_only_ ? "{Ctrl+C}" : "{Ctrl+Break}";
       plan_.walk += std::string(field) + ": break\n";
       throw Stop{};
     }
@@ -420,6 +486,7 @@ class Walk {
   };
 
   std::mt19937_64 random_;
+  bool bytes_only_ = false;
   RunRecord record_;
   SessionPlan plan_;
 };
@@ -433,6 +500,8 @@ std::string existing_file_contents(std::size_t length) {
   return text;
 }
 
-SessionPlan make_session_plan(std::uint64_t seed) { return Walk(seed).run(); }
+SessionPlan make_session_plan(std::uint64_t seed, bool for_standard_input) {
+  return Walk(seed, for_standard_input).run();
+}
 
 }  // namespace talvorin::soak

@@ -34,6 +34,9 @@ std::string existing_file_contents(std::size_t length);
 struct SessionPlan {
   std::uint64_t seed = 0;
   std::string key_script;  // UTF-8, for --keys
+  // The same keys as the bytes of a redirected standard input (CR for
+  // Enter, control codes for the editing keys), for a plan made for it.
+  std::optional<std::string> standard_input;
 
   // What the walk foresees at the end of the dialogue, when it got there:
   // the results file at this path (relative to the working folder), with
@@ -47,6 +50,9 @@ struct SessionPlan {
   std::string walk;
 };
 
-SessionPlan make_session_plan(std::uint64_t seed);
+// With `for_standard_input` the plan uses only keys that have a byte of
+// their own (no function keys, Del, PrtSc or Ctrl+Break), and gives them
+// as standard input too.
+SessionPlan make_session_plan(std::uint64_t seed, bool for_standard_input = false);
 
 }  // namespace talvorin::soak

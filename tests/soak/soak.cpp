@@ -26,13 +26,16 @@ struct SessionResult {
 constexpr const char* kScript = "/usr/bin/script";
 
 SessionResult run_session(std::uint64_t seed, const fs::path& binary,
-                          std::chrono::milliseconds bound, bool on_terminal) {
+                          std::chrono::milliseconds bound, SessionKind kind) {
+  const bool on_terminal = kind == SessionKind::Terminal;
+  const bool from_standard_input = kind == SessionKind::StandardInput;
   SessionResult result;
   SessionReport& failure = result.report;
   failure.seed = seed;
   failure.binary = binary.string();
   failure.on_terminal = on_terminal;
-  failure.plan = make_session_plan(seed);
+  failure.from_standard_input = from_standard_input;
+  failure.plan = make_session_plan(seed, from_standard_input);
   const SessionPlan& plan = failure.plan;
 
   testing::TemporaryFolder folder;
@@ -56,6 +59,10 @@ SessionResult run_session(std::uint64_t seed, const fs::path& binary,
                          "stty rows 30 cols 100 && exec '" + binary.string() +
                              "' --display=terminal " + options[0] + " " + options[1],
                          "/dev/null"};
+  } else if (from_standard_input) {
+    request.binary = binary;
+    request.arguments = {"--display=none", options[1]};
+    request.standard_input = plan.standard_input;
   } else {
     request.binary = binary;
     request.arguments = {"--display=none", options[0], options[1]};
@@ -77,8 +84,8 @@ SessionResult run_session(std::uint64_t seed, const fs::path& binary,
 }  // namespace
 
 SessionReport run_one_session(std::uint64_t seed, const fs::path& binary,
-                              std::chrono::milliseconds bound, bool on_terminal) {
-  return run_session(seed, binary, bound, on_terminal).report;
+                              std::chrono::milliseconds bound, SessionKind kind) {
+  return run_session(seed, binary, bound, kind).report;
 }
 
 SoakTally run_soak(const SoakOptions& options) {
@@ -101,13 +108,20 @@ SoakTally run_soak(const SoakOptions& options) {
                           index % options.second_binary_every == options.second_binary_every - 1;
       const fs::path& binary = second ? *options.second_binary : options.binary;
       const bool terminal = options.terminal_every > 0 && index % options.terminal_every == 0;
+      const bool standard_input =
+          !terminal && options.standard_input_every > 0 &&
+          index % options.standard_input_every == options.standard_input_every - 1;
+      const SessionKind kind = terminal         ? SessionKind::Terminal
+                               : standard_input ? SessionKind::StandardInput
+                                                : SessionKind::KeyScript;
       SessionResult result =
-          run_session(options.first_seed + index, binary, options.session_bound, terminal);
+          run_session(options.first_seed + index, binary, options.session_bound, kind);
 
       const std::lock_guard lock(guard);
       ++tally.sessions;
       if (second) ++tally.second_binary_sessions;
       if (terminal) ++tally.terminal_sessions;
+      if (standard_input) ++tally.standard_input_sessions;
       ++tally.endings[result.report.ending];
       if (result.duration > tally.longest_session) {
         tally.longest_session = result.duration;
@@ -138,7 +152,8 @@ std::string describe(const SessionReport& failure) {
        << "), ending: " << failure.ending << "\n";
   for (const std::string& problem : failure.problems) text << "  problem: " << problem << "\n";
   text << "  replay: talvorin_soak --replay=" << failure.seed << " --binary=" << failure.binary
-       << (failure.on_terminal ? " --terminal" : "") << "\n";
+       << (failure.on_terminal ? " --terminal" : "")
+       << (failure.from_standard_input ? " --standard-input" : "") << "\n";
   text << "  walk:\n";
   std::istringstream walk(failure.plan.walk);
   for (std::string line; std::getline(walk, line);) text << "    " << line << "\n";
@@ -158,6 +173,8 @@ std::string describe(const SoakTally& tally, const SoakOptions& options) {
     text << ", " << tally.second_binary_sessions << " of them with "
          << options.second_binary->string();
   if (tally.terminal_sessions > 0) text << ", " << tally.terminal_sessions << " on a terminal";
+  if (tally.standard_input_sessions > 0)
+    text << ", " << tally.standard_input_sessions << " from standard input";
   text << "\n";
   for (const auto& [ending, count] : tally.endings) text << "  " << count << "  " << ending << "\n";
   text << "  longest session: " << tally.longest_session.count() << " ms (seed "

@@ -31,6 +31,10 @@ struct SoakOptions {
   // Every `terminal_every`-th session (0: none) runs on a terminal: the
   // terminal back end in a pseudo-terminal of 100 × 30 made by script(1).
   unsigned terminal_every = 0;
+  // Every `standard_input_every`-th session (0: none) takes its keys from a
+  // redirected standard input instead of a key script (sessions that would
+  // also run on a terminal run there).
+  unsigned standard_input_every = 0;
   std::chrono::milliseconds session_bound{30000};
   std::chrono::milliseconds total_bound{240000};
   std::size_t failures_kept = 10;  // failures described in full
@@ -42,6 +46,7 @@ struct SessionReport {
   std::uint64_t seed = 0;
   std::string binary;
   bool on_terminal = false;
+  bool from_standard_input = false;
   std::vector<std::string> problems;
   std::string ending;
   SessionPlan plan;
@@ -52,6 +57,7 @@ struct SoakTally {
   std::uint64_t sessions = 0;
   std::uint64_t second_binary_sessions = 0;
   std::uint64_t terminal_sessions = 0;
+  std::uint64_t standard_input_sessions = 0;
   std::uint64_t failed_sessions = 0;
   bool out_of_time = false;
   std::map<std::string, std::uint64_t> endings;
@@ -64,8 +70,12 @@ struct SoakTally {
 SoakTally run_soak(const SoakOptions& options);
 
 // One session alone, in a fresh folder: its ending and its problems.
+// How a session is fed and shown.
+enum class SessionKind { KeyScript, Terminal, StandardInput };
+
 SessionReport run_one_session(std::uint64_t seed, const std::filesystem::path& binary,
-                              std::chrono::milliseconds bound, bool on_terminal = false);
+                              std::chrono::milliseconds bound,
+                              SessionKind kind = SessionKind::KeyScript);
 
 // The counts, one line each, and every kept failure in full.
 std::string describe(const SoakTally& tally, const SoakOptions& options);

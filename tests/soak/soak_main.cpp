@@ -3,7 +3,8 @@
 //   talvorin_soak [--sessions=N] [--first-seed=S] [--jobs=J] [--binary=PATH]
 //                 [--second-binary=PATH] [--second-every=K] [--seconds=T]
 //                 [--session-bound-ms=MS] [--chunk=N] [--terminal-every=K]
-//   talvorin_soak --replay=SEED [--binary=PATH] [--terminal]
+//                 [--standard-input-every=K]
+//   talvorin_soak --replay=SEED [--binary=PATH] [--terminal | --standard-input]
 //
 // A soak runs its sessions in chunks and prints the counts so far after
 // each one; it ends after N sessions or T seconds, with status 1 when a
@@ -28,10 +29,12 @@ bool take(std::string_view argument, std::string_view name, std::string& value) 
 }
 
 int usage() {
-  std::cerr << "usage: talvorin_soak [--sessions=N] [--first-seed=S] [--jobs=J] [--binary=PATH]\n"
-               "                     [--second-binary=PATH] [--second-every=K] [--seconds=T]\n"
-               "                     [--session-bound-ms=MS] [--chunk=N] [--terminal-every=K]\n"
-               "       talvorin_soak --replay=SEED [--binary=PATH] [--terminal]\n";
+  std::cerr
+      << "usage: talvorin_soak [--sessions=N] [--first-seed=S] [--jobs=J] [--binary=PATH]\n"
+         "                     [--second-binary=PATH] [--second-every=K] [--seconds=T]\n"
+         "                     [--session-bound-ms=MS] [--chunk=N] [--terminal-every=K]\n"
+         "                     [--standard-input-every=K]\n"
+         "       talvorin_soak --replay=SEED [--binary=PATH] [--terminal | --standard-input]\n";
   return 2;
 }
 
@@ -44,7 +47,7 @@ int main(int argc, char** argv) {
   std::uint64_t chunk = 20000;
   double seconds = 1e9;
   std::optional<std::uint64_t> replay;
-  bool on_terminal = false;
+  SessionKind kind = SessionKind::KeyScript;
   try {
     for (int k = 1; k < argc; ++k) {
       const std::string_view argument = argv[k];
@@ -69,8 +72,12 @@ int main(int argc, char** argv) {
         chunk = std::max<std::uint64_t>(1, std::stoull(value));
       } else if (take(argument, "--terminal-every", value)) {
         options.terminal_every = static_cast<unsigned>(std::stoul(value));
+      } else if (take(argument, "--standard-input-every", value)) {
+        options.standard_input_every = static_cast<unsigned>(std::stoul(value));
       } else if (argument == "--terminal") {
-        on_terminal = true;
+        kind = SessionKind::Terminal;
+      } else if (argument == "--standard-input") {
+        kind = SessionKind::StandardInput;
       } else if (take(argument, "--replay", value)) {
         replay = std::stoull(value);
       } else {
@@ -86,7 +93,7 @@ int main(int argc, char** argv) {
 
   if (replay) {
     const SessionReport session =
-        run_one_session(*replay, options.binary, options.session_bound, on_terminal);
+        run_one_session(*replay, options.binary, options.session_bound, kind);
     std::cout << describe(session);
     std::cout << "standard output: " << session.standard_output << "\n";
     return session.problems.empty() ? 0 : 1;
@@ -107,6 +114,7 @@ int main(int argc, char** argv) {
     total.sessions += tally.sessions;
     total.second_binary_sessions += tally.second_binary_sessions;
     total.terminal_sessions += tally.terminal_sessions;
+    total.standard_input_sessions += tally.standard_input_sessions;
     total.failed_sessions += tally.failed_sessions;
     total.out_of_time = tally.out_of_time;
     for (const auto& [ending, count] : tally.endings) total.endings[ending] += count;

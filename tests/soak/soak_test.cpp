@@ -1,7 +1,8 @@
 // The soak, bounded for the suite: a few hundred random sessions of the
 // built program, side by side, each ending by itself with status 0, normally
 // (its results file well formed) or with exactly one report or the break
-// message; one in ten runs on a terminal. The counts of endings are printed and written to
+// message; one in ten runs on a terminal, one in five takes its keys from
+// standard input. The counts of endings are printed and written to
 // soak-summary.txt in the test's folder; a failing session is printed with
 // its seed, its walk and its key script.
 //
@@ -30,6 +31,7 @@ TEST(Soak, RandomSessionsEndSoundly) {
   options.first_seed = from_environment("TALVORIN_SOAK_SEED", 1);
   options.sessions = from_environment("TALVORIN_SOAK_SESSIONS", 300);
   options.terminal_every = 10;
+  options.standard_input_every = 5;
   options.session_bound = std::chrono::seconds(60);
   options.total_bound = std::chrono::seconds(400);
 
