@@ -19,9 +19,7 @@ talvorin="$1"
 scenario="$2"
 
 work="$(mktemp -d)"
-socket="talvorin-interrupted-$$"
-export TERM=xterm-256color
-tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
+source "$(dirname "$0")/../support/real_displays.sh"
 x_pids=()
 cleanup() {
   tmux_ kill-server 2>/dev/null || true
@@ -109,13 +107,7 @@ signal_in_computation() {
 }
 
 window_closed_at_prompt() {
-  # A display of its own: Xvfb picks a free number and reports it.
-  exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  x_pids+=($!)
-  exec 3>&-
-  wait_until test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  export DISPLAY=":$(head -1 "$work/display")"
+  start_xvfb 1024x768
   matchbox-window-manager -use_titlebar no >/dev/null 2>&1 &
   x_pids+=($!)
   # In the sanitizer build, leaks are not looked for here: the libraries

@@ -11,9 +11,7 @@ expected="$2"
 scenario="$3"
 
 work="$(mktemp -d)"
-socket="talvorin-e2e-$$"
-export TERM=xterm-256color
-tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
+source "$(dirname "$0")/../support/real_displays.sh"
 cleanup() {
   tmux_ kill-server 2>/dev/null || true
   rm -rf "$work"

@@ -11,10 +11,11 @@ expected="$2"
 scenario="$3"
 
 work="$(mktemp -d)"
-pids=()
+source "$(dirname "$0")/../support/real_displays.sh"
+x_pids=()
 cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  for pid in "${x_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${x_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -25,14 +26,7 @@ fail() {
   exit 1
 }
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-exec 3>&-
-for _ in $(seq 1 200); do [[ -s "$work/display" ]] && break; sleep 0.05; done
-[[ -s "$work/display" ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -1 "$work/display")"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+start_xvfb 1280x1024
 export SDL_AUDIODRIVER=dummy
 # The X11 libraries that SDL loads keep blocks of their own to the end.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
@@ -43,7 +37,7 @@ mkdir "$work/shots"
 # keyboard is the console.
 (cd "$work" && exec "$talvorin" --display=window --screenshots="$work/shots") </dev/null >"$work/out" 2>&1 &
 talvorin_pid=$!
-pids+=("$talvorin_pid")
+x_pids+=("$talvorin_pid")
 
 found="$(xdotool search --sync --name '^TALVORIN$')" || fail "no window"
 window="$(head -1 <<<"$found")"
@@ -92,7 +86,7 @@ case "$scenario" in
     ;;
   close-at-prompt)
     matchbox-window-manager -use_titlebar no >"$work/wm.log" 2>&1 &
-    pids+=($!)
+    x_pids+=($!)
     for _ in $(seq 1 100); do
       windows="$(wmctrl -l 2>/dev/null || true)"
       grep -q TALVORIN <<<"$windows" && break

@@ -11,9 +11,7 @@ probe="$1"
 scenario="$2"
 
 work="$(mktemp -d)"
-socket="talvorin-test-$$"
-export TERM=xterm-256color
-tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
+source "$(dirname "$0")/../support/real_displays.sh"
 cleanup() {
   tmux_ kill-server 2>/dev/null || true
   rm -rf "$work"

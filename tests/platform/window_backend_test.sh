@@ -10,10 +10,11 @@ probe="$1"
 scenario="$2"
 
 work="$(mktemp -d)"
-pids=()
+source "$(dirname "$0")/../support/real_displays.sh"
+x_pids=()
 cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  for pid in "${x_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${x_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -24,15 +25,7 @@ show_more_on_failure() {
 }
 source "$(dirname "$0")/backend_test_common.sh"
 
-# A display of its own: Xvfb picks a free number and reports it.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1920x1440x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-exec 3>&-
-for _ in $(seq 1 200); do [[ -s "$work/display" ]] && break; sleep 0.05; done
-[[ -s "$work/display" ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -1 "$work/display")"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+start_xvfb 1920x1440
 # Under AddressSanitizer the probe is still checked for memory errors, but
 # not for leaks: the X11 and D-Bus libraries that SDL loads keep blocks of
 # their own to the end, and SDL unloads them before the check, so they
@@ -54,7 +47,7 @@ start_probe() {
   shift
   "$probe" run "$work/log" "$@" <"$input" >"$work/out" 2>&1 &
   probe_pid=$!
-  pids+=("$probe_pid")
+  x_pids+=("$probe_pid")
   wait_for "^ready"
   find_window
   # Without a window manager nothing places or focuses the window.
@@ -161,7 +154,7 @@ case "$scenario" in
   close)
     start_probe /dev/null --display=window
     matchbox-window-manager -use_titlebar no >"$work/wm.log" 2>&1 &
-    pids+=($!)
+    x_pids+=($!)
     for _ in $(seq 1 100); do
       windows="$(wmctrl -l 2>/dev/null || true)"
       grep -q TALVORIN <<<"$windows" && break
@@ -196,7 +189,7 @@ case "$scenario" in
     printf 'xy\r\n' >"$work/input"
     "$probe" run "$work/log" --display=window <"$work/input" >"$work/out" 2>&1 &
     probe_pid=$!
-    pids+=("$probe_pid")
+    x_pids+=("$probe_pid")
     wait_for "^end"
     grep -q "^ready display=window in=0 out=0" "$work/log" || fail "redirected input counted as the console"
     diff <(printf 'key 120\nkey 121\nkey 13\n') <(grep '^key' "$work/log") || fail "keys differ"
@@ -211,7 +204,7 @@ case "$scenario" in
     "$probe" run "$work/log" --display=window --keys="$work/keys.txt" --screenshots="$work/shots" \
       </dev/null >"$work/out" 2>&1 &
     probe_pid=$!
-    pids+=("$probe_pid")
+    x_pids+=("$probe_pid")
     wait_for "^restored"
     grep -q "^ready display=window in=1 out=0" "$work/log" || fail "a key script is not the console"
     diff <(printf 'key 97\nkey 98\n') <(grep '^key' "$work/log") || fail "keys differ"
@@ -224,7 +217,7 @@ case "$scenario" in
     # auto takes the window when the display opens…
     "$probe" run "$work/log" </dev/null >"$work/out" 2>&1 &
     probe_pid=$!
-    pids+=("$probe_pid")
+    x_pids+=("$probe_pid")
     wait_for "^ready display=window"
     find_window
     send q 113

@@ -1,0 +1,21 @@
+# Shared by the tests that run programs for real in tmux and under Xvfb.
+# The including script sets $work (its scratch folder) and defines fail().
+
+# tmux_ ...: tmux on a server of this test's own, with no user configuration.
+tmux_socket="talvorin-test-$$"
+export TERM=xterm-256color
+tmux_() { tmux -L "$tmux_socket" -f /dev/null "$@"; }
+
+# start_xvfb WIDTHxHEIGHT: an X display of this test's own (Xvfb picks a free
+# number and reports it), exported as DISPLAY; its process id is appended to
+# the array x_pids, which the script's clean-up kills.
+start_xvfb() {
+  exec 3>"$work/display"
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  x_pids+=($!)
+  exec 3>&-
+  for _ in $(seq 1 200); do [[ -s "$work/display" ]] && break; sleep 0.05; done
+  [[ -s "$work/display" ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  export DISPLAY=":$(head -1 "$work/display")"
+  unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+}
