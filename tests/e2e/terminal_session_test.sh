@@ -24,16 +24,6 @@ fail() {
   tmux_ capture-pane -p -t t >&2 2>/dev/null || true
   exit 1
 }
-pane() { tmux_ capture-pane -p -t t; }
-wait_for_pane() {
-  local text
-  for _ in $(seq 1 200); do
-    text="$(pane)"
-    grep -q -- "$1" <<<"$text" && return 0
-    sleep 0.05
-  done
-  fail "the pane never shows '$1'"
-}
 # Types $1 and Enter.
 answer() {
   [[ -n "$1" ]] && tmux_ send-keys -t t -l -- "$1"

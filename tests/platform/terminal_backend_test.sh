@@ -24,20 +24,7 @@ show_more_on_failure() {
 }
 source "$(dirname "$0")/backend_test_common.sh"
 
-# What the pane shows: its rows as text ($1 -e: with their colours).
-pane() { tmux_ capture-pane -p "$@" -t t; }
 pane_row() { local text; text="$(pane)"; sed -n "$1p" <<<"$text"; }
-
-# Waits until the pane shows $1.
-wait_for_pane() {
-  local text
-  for _ in $(seq 1 200); do
-    text="$(pane)"
-    grep -q -- "$1" <<<"$text" && return 0
-    sleep 0.05
-  done
-  fail "the pane never shows '$1'"
-}
 
 # The probe runs as a child of a shell in the pane, which records the
 # terminal's settings before and after it and keeps the pane open.

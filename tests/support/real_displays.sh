@@ -6,6 +6,21 @@ tmux_socket="talvorin-test-$$"
 export TERM=xterm-256color
 tmux_() { tmux -L "$tmux_socket" -f /dev/null "$@"; }
 
+# What the test's pane (session t) shows: its rows as text ($1 -e: with
+# their colours).
+pane() { tmux_ capture-pane -p "$@" -t t; }
+
+# Waits until the pane shows a row matching $1.
+wait_for_pane() {
+  local text
+  for _ in $(seq 1 200); do
+    text="$(pane)"
+    grep -q -- "$1" <<<"$text" && return 0
+    sleep 0.05
+  done
+  fail "the pane never shows '$1'"
+}
+
 # start_xvfb WIDTHxHEIGHT: an X display of this test's own (Xvfb picks a free
 # number and reports it), exported as DISPLAY; its process id is appended to
 # the array x_pids, which the script's clean-up kills.
