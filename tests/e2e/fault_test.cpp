@@ -223,6 +223,12 @@ TEST(FileFaults, ReadOnlyFileAndFolderMetByAnOrdinaryUser) {
                     fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
     ProgramRequest request;
     request.user_id = kNobody;
+    // The ordinary user must be able to run the program wherever it was
+    // built (a build under /root is closed to it): a copy in the folder.
+    request.binary = folder.path() / "talvorin";
+    fs::copy_file(TALVORIN_BINARY, request.binary);
+    fs::permissions(request.binary,
+                    fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
     const ProgramRun run =
         run_script(folder.path(), session_to_the_file_name() + row.name + "\n", request);
     EXPECT_EQ(run.exit_status, 0) << row.why;
