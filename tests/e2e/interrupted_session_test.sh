@@ -71,6 +71,8 @@ computing() {
   [[ "${stat:0:1}" == R ]]
 }
 
+computing_for_a_while() { computing && sleep 0.1 && computing; }
+
 expect_terminal_given_back() {
   local signal_number="$1"
   wait_until test -s "$work/after" || fail "the program did not end"
@@ -100,8 +102,12 @@ signal_in_computation() {
   wait_until pane_shows "Ampliar origen" || fail "the zoom question never shows"
   # A zoom factor of 1E-30 runs the plot's loop until its index can no
   # longer advance: about a second of computing.
-  type_answer "1E-30"
-  wait_until computing || fail "the program never computed"
+  # The answer and its Enter go in one command, and the program must be
+  # seen computing twice, a tenth of a second apart: a single glimpse may
+  # catch it drawing the typed characters, and an Enter still on its way
+  # would then reach the restored terminal and be echoed there.
+  tmux_ send-keys -t t -l -- "1E-30" \; send-keys -t t Enter
+  wait_until computing_for_a_while || fail "the program never computed"
   kill "-$name" "$pid"
   expect_terminal_given_back "$number"
 }
