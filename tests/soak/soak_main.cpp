@@ -11,6 +11,7 @@
 // session failed. --replay runs one session again and prints its walk, its
 // key script and what was wrong with it.
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -59,9 +60,11 @@ int main(int argc, char** argv) {
       } else if (take(argument, "--jobs", value)) {
         options.jobs = static_cast<unsigned>(std::stoul(value));
       } else if (take(argument, "--binary", value)) {
-        options.binary = value;
+        // Each session runs in a folder of its own, so a build named
+        // relative to here is made absolute first.
+        options.binary = std::filesystem::absolute(value);
       } else if (take(argument, "--second-binary", value)) {
-        options.second_binary = value;
+        options.second_binary = std::filesystem::absolute(value);
       } else if (take(argument, "--second-every", value)) {
         options.second_binary_every = static_cast<unsigned>(std::stoul(value));
       } else if (take(argument, "--seconds", value)) {
