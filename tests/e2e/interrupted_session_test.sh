@@ -20,13 +20,6 @@ scenario="$2"
 
 work="$(mktemp -d)"
 source "$(dirname "$0")/../support/real_displays.sh"
-x_pids=()
-cleanup() {
-  tmux_ kill-server 2>/dev/null || true
-  for pid in "${x_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 fail() {
   echo "FAILED: $*" >&2

@@ -12,11 +12,6 @@ scenario="$3"
 
 work="$(mktemp -d)"
 source "$(dirname "$0")/../support/real_displays.sh"
-cleanup() {
-  tmux_ kill-server 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 fail() {
   echo "FAILED: $*" >&2

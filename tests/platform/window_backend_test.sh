@@ -11,13 +11,6 @@ scenario="$2"
 
 work="$(mktemp -d)"
 source "$(dirname "$0")/../support/real_displays.sh"
-x_pids=()
-cleanup() {
-  for pid in "${x_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${x_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 show_more_on_failure() {
   echo "--- probe's output:"

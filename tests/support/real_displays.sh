@@ -1,5 +1,6 @@
 # Shared by the tests that run programs for real in tmux and under Xvfb.
 # The including script sets $work (its scratch folder) and defines fail().
+# Sourcing this file also sets the clean-up that runs when the script exits.
 
 # tmux_ ...: tmux on a server of this test's own, with no user configuration.
 tmux_socket="talvorin-test-$$"
@@ -34,3 +35,16 @@ start_xvfb() {
   export DISPLAY=":$(head -1 "$work/display")"
   unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 }
+
+# The processes of the X display (Xvfb, a window manager, programs in it),
+# killed and reaped at the end.
+x_pids=()
+
+# At the end: the tmux server, the X processes and the scratch folder go.
+clean_up_real_displays() {
+  tmux_ kill-server 2>/dev/null || true
+  for pid in "${x_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${x_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap clean_up_real_displays EXIT
