@@ -84,7 +84,8 @@ void BM_IntegrateBare(benchmark::State& state) {
       const auto c0 = static_cast<float>(bare_square(h) * 5 * F_here / 12 + 1);
       const float F_plus = weight(static_cast<float>((i + 1) * hl));
       const auto cp = static_cast<float>(1.0L - bare_square(h) * F_plus / 12);
-      const long double next = static_cast<long double>(P[i]) * 2 * c0 - static_cast<long double>(P[i + 1]) * cp;
+      const long double next =
+          static_cast<long double>(P[i]) * 2 * c0 - static_cast<long double>(P[i + 1]) * cp;
       P[i - 1] = static_cast<float>(next / cm);
     }
     benchmark::DoNotOptimize(P[1]);

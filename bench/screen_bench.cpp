@@ -68,7 +68,8 @@ int free_form_count(int value, std::array<char, 8>& text) {
   } while (value > 0);
   int size = 0;
   text[static_cast<std::size_t>(size++)] = ' ';
-  while (length > 0) text[static_cast<std::size_t>(size++)] = digits[static_cast<std::size_t>(--length)];
+  while (length > 0)
+    text[static_cast<std::size_t>(size++)] = digits[static_cast<std::size_t>(--length)];
   text[static_cast<std::size_t>(size++)] = ' ';
   return size;
 }

@@ -19,7 +19,8 @@ namespace {
 class TypedKeys final : public KeySource {
  public:
   explicit TypedKeys(std::string_view text) {
-    for (const char c : text) keys_.push_back(Key::character(c == '\n' ? 13 : static_cast<std::uint8_t>(c)));
+    for (const char c : text)
+      keys_.push_back(Key::character(c == '\n' ? 13 : static_cast<std::uint8_t>(c)));
   }
   std::optional<Key> wait_key() override {
     if (next_ == keys_.size()) return std::nullopt;

@@ -45,7 +45,8 @@ int main(int argc, char** argv) {
   DialogueFlow flow(record, screen, input, platform->keys(), results_file, clock);
 
   ClosingServices closing;
-  closing.console = console.output_is_console ? static_cast<OutputSink*>(&screen) : &standard_output;
+  closing.console =
+      console.output_is_console ? static_cast<OutputSink*>(&screen) : &standard_output;
   closing.keys = &platform->keys();
   closing.input_is_console = console.input_is_console;
   closing.output_is_console = console.output_is_console;

@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
   for (int y = 0; y < kHeight; ++y) {
     const int row = y * 200 / kHeight;
     for (int x = 0; x < kWidth; ++x) {
-      const auto colour = picture.palette[picture.colour_numbers[static_cast<std::size_t>(row * 640 + x)]];
+      const auto colour =
+          picture.palette[picture.colour_numbers[static_cast<std::size_t>(row * 640 + x)]];
       png_byte* pixel = &rgb[(static_cast<std::size_t>(y) * kWidth + x) * 3];
       pixel[0] = colour.red;
       pixel[1] = colour.green;

@@ -57,9 +57,7 @@ void DialogueFlow::run() {
   save();
 }
 
-void DialogueFlow::show_line(std::string_view text) {
-  write_text(screen_, text, Ending::LineEnd);
-}
+void DialogueFlow::show_line(std::string_view text) { write_text(screen_, text, Ending::LineEnd); }
 
 void DialogueFlow::setup() {
   step_ = 1;

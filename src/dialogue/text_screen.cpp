@@ -182,8 +182,7 @@ ScreenPicture TextScreen::picture_without_cursor_mark() const {
     const int first_row = top_px(mark.cell) + (mark.insert_mode ? kInsertMarkFirstRow : 0);
     for (int row = first_row; row < top_px(mark.cell) + kCellPx; ++row) {
       for (int column = left_px(mark.cell); column < left_px(mark.cell) + kCellPx; ++column) {
-        picture.colour_numbers[pixel_index(column, row)] ^=
-            mark.colour;
+        picture.colour_numbers[pixel_index(column, row)] ^= mark.colour;
       }
     }
   }
@@ -219,12 +218,12 @@ bool ends_key_wait(Key key) {
     default:
       break;
   }
-  return within(scan::kF1, scan::kF10)                    // F1 … F10
-         || within(scan::kShiftF1, scan::kAltF1 + 9)      // with Shift, Ctrl or Alt
-         || within(scan::kF11, scan::kAltF12)             // F11, F12 and their forms
-         || within(scan::kAltQ, scan::kAltP)              // Alt with a letter …
-         || within(scan::kAltA, scan::kAltL) || within(scan::kAltZ, scan::kAltM)
-         || within(scan::kAlt1, scan::kAlt0);             // … or a digit
+  return within(scan::kF1, scan::kF10)                // F1 … F10
+         || within(scan::kShiftF1, scan::kAltF1 + 9)  // with Shift, Ctrl or Alt
+         || within(scan::kF11, scan::kAltF12)         // F11, F12 and their forms
+         || within(scan::kAltQ, scan::kAltP)          // Alt with a letter …
+         || within(scan::kAltA, scan::kAltL) || within(scan::kAltZ, scan::kAltM) ||
+         within(scan::kAlt1, scan::kAlt0);  // … or a digit
 }
 
 bool texts_equal(std::string_view a, std::string_view b) { return a == b; }

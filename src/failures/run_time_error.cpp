@@ -49,8 +49,6 @@ const char* RunTimeError::what() const noexcept {
   return message().data();
 }
 
-void raise(ErrorNumber number, Subsystem subsystem) {
-  throw RunTimeError(number, subsystem);
-}
+void raise(ErrorNumber number, Subsystem subsystem) { throw RunTimeError(number, subsystem); }
 
 }  // namespace talvorin

@@ -60,9 +60,7 @@ class RunTimeError : public std::exception {
 
   ErrorNumber number() const noexcept { return number_; }
   Subsystem subsystem() const noexcept { return subsystem_; }
-  std::string_view message() const noexcept {
-    return error_message(static_cast<int>(number_));
-  }
+  std::string_view message() const noexcept { return error_message(static_cast<int>(number_)); }
   const char* what() const noexcept override;
 
  private:

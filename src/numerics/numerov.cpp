@@ -17,15 +17,12 @@ Extended velarquin(const RunRecord& rec) {
 // and in the formula, and exactly 75 takes the asymptotic branch.
 Extended green_sellin_zachor(const RunRecord& rec) {
   if (rec.r / rec.D >= 75_r) return -(rec.Z - rec.N + 1_r) / rec.r;
-  const Extended screening =
-      (rec.N - 1_r) / (rec.H * (exponential(rec.r / rec.D) - 1_r) + 1_r);
+  const Extended screening = (rec.N - 1_r) / (rec.H * (exponential(rec.r / rec.D) - 1_r) + 1_r);
   return -((rec.Z - rec.N + 1_r) + screening) / rec.r;
 }
 
 // 1 − h²·F / 12, the outer weights cm and cp.
-Extended outer_weight(const RunRecord& rec) {
-  return 1_r - power(rec.h, 2_r) * rec.F / 12_r;
-}
+Extended outer_weight(const RunRecord& rec) { return 1_r - power(rec.h, 2_r) * rec.F / 12_r; }
 
 }  // namespace
 
@@ -63,8 +60,7 @@ void integrate(RunRecord& rec, ProgressCounter& progress) {
     rec.r = store((rec.i + 1_r) * rec.h);
     evaluate(rec);
     rec.F = store(outer_weight(rec));  // cp shares the field of F
-    rec.P[rec.i - 1_r] =
-        store((rec.P[rec.i] * 2_r * rec.c0 - rec.P[rec.i + 1_r] * rec.F) / rec.cm);
+    rec.P[rec.i - 1_r] = store((rec.P[rec.i] * 2_r * rec.c0 - rec.P[rec.i + 1_r] * rec.F) / rec.cm);
   }
 }
 

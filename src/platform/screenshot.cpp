@@ -110,10 +110,12 @@ bool read_png_stream(std::FILE* file, png_byte* pixels, PngReadResult* result,
   int entries = 0;
   if (png_get_PLTE(png, info, &palette, &entries) != 0) {
     result->palette_entries = entries;
-    std::memcpy(result->palette.data(), palette, static_cast<std::size_t>(entries) * sizeof *palette);
+    std::memcpy(result->palette.data(), palette,
+                static_cast<std::size_t>(entries) * sizeof *palette);
   }
   if (result->width != kScreenWidthPx || result->height != kScreenHeightPx ||
-      result->colour_type != PNG_COLOR_TYPE_PALETTE || png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) {
+      result->colour_type != PNG_COLOR_TYPE_PALETTE ||
+      png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) {
     std::snprintf(failure->message.data(), failure->message.size(),
                   "not a 640 x 200 palette picture");
     png_destroy_read_struct(&png, &info, nullptr);

@@ -219,7 +219,8 @@ void Canvas::set_palette_entry(ColourNumber entry, std::uint8_t displayed_colour
 
 std::array<Rgb, kPaletteSize> Canvas::palette_rgb() const {
   std::array<Rgb, kPaletteSize> rgb{};
-  for (std::size_t entry = 0; entry < rgb.size(); ++entry) rgb[entry] = kStandardColours[palette_[entry]];
+  for (std::size_t entry = 0; entry < rgb.size(); ++entry)
+    rgb[entry] = kStandardColours[palette_[entry]];
   return rgb;
 }
 
@@ -252,8 +253,8 @@ void Canvas::xor_cell(int left_px, int top_px, int first_row, ColourNumber colou
 
 void Canvas::scroll_text_viewport() {
   constexpr std::size_t kRowBytes = kScreenWidthPx;
-  constexpr std::size_t kViewportFirstRow = 8;   // text row 2 moves to text row 1
-  constexpr std::size_t kViewportEndRow = 192;   // text row 25 starts here and stays
+  constexpr std::size_t kViewportFirstRow = 8;  // text row 2 moves to text row 1
+  constexpr std::size_t kViewportEndRow = 192;  // text row 25 starts here and stays
   std::memmove(pixels_.data(), pixels_.data() + kViewportFirstRow * kRowBytes,
                (kViewportEndRow - kViewportFirstRow) * kRowBytes);
   std::memset(pixels_.data() + (kViewportEndRow - kCellPx) * kRowBytes, 0, kCellPx * kRowBytes);

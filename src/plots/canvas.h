@@ -147,9 +147,7 @@ class Canvas {
 
   // The pixels, row by row from the top, 640 to a row.
   std::span<const ColourNumber> pixels() const { return pixels_; }
-  ColourNumber pixel(int column, int row) const {
-    return pixels_[pixel_index(column, row)];
-  }
+  ColourNumber pixel(int column, int row) const { return pixels_[pixel_index(column, row)]; }
   ScreenPicture picture() const;
 
   // Counts every change of pixels or palette since the canvas was made.

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <map>
+#include <sstream>
 #include <string>
 
 #include "platform/posix_file_system.h"
@@ -126,7 +126,8 @@ TEST(DialogueFlow, ThePointCountIsMadeOdd) {
     const char* answer;
     float npts;
   };
-  for (const Row row : {Row{"", 501}, Row{"1", 1}, Row{"2", 3}, Row{"7", 7}, Row{"20", 21}, Row{"500", 501}}) {
+  for (const Row row :
+       {Row{"", 501}, Row{"1", 1}, Row{"2", 3}, Row{"7", 7}, Row{"20", 21}, Row{"500", 501}}) {
     // The run ends at the potential prompt, by the end of the input.
     Session s(std::string(row.answer) + "\n");
     EXPECT_RUN_TIME_ERROR(s.run(), ErrorNumber::InputPastEndOfFile);
@@ -149,8 +150,12 @@ TEST(DialogueFlow, ParametersAreAskedForPotentialsTwoAndThreeOnly) {
     std::vector<std::string> prompts;  // the rows after "carga nuclear=…"
   };
   const Row rows[] = {
-      {"2", {"parametro A del potencial=", "parametro a1 del potencial=", "parametro a2 del potencial="}},
-      {"3", {"parametro H del potencial=", "parametro D del potencial=", "Num electrones en el atomo N="}},
+      {"2",
+       {"parametro A del potencial=", "parametro a1 del potencial=",
+        "parametro a2 del potencial="}},
+      {"3",
+       {"parametro H del potencial=", "parametro D del potencial=",
+        "Num electrones en el atomo N="}},
       {"2.5", {}},
       {"4", {}},
   };
@@ -172,7 +177,8 @@ TEST(DialogueFlow, AnUnderflowingStartAsksForTheRadiusAgain) {
   Session s("\n1\n1\n0\n-0.5\n111\n20\n");
   EXPECT_RUN_TIME_ERROR(s.run(), ErrorNumber::InputPastEndOfFile);
   const auto& asked_again = s.screens.at(std::string_view("\n1\n1\n0\n-0.5\n111\n").size());
-  const auto radius_row = std::find(asked_again.begin(), asked_again.end(), "Radio maximo de calculo=111");
+  const auto radius_row =
+      std::find(asked_again.begin(), asked_again.end(), "Radio maximo de calculo=111");
   ASSERT_NE(radius_row, asked_again.end());
   EXPECT_EQ(*(radius_row + 1), "radio maximo demasiado grande");
   EXPECT_EQ(*(radius_row + 2), "Radio maximo de calculo=");

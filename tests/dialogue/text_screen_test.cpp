@@ -104,9 +104,9 @@ TEST(TextScreenWriting, CharactersReplaceTheirCells) {
 TEST(TextScreenWriting, PendingWrapAndLineEnds) {
   struct Case {
     const char* name;
-    int length;             // characters written from row 3, column 1
-    bool line_end;          // then a line end
-    CellPos cursor;         // where the cursor stands afterwards
+    int length;      // characters written from row 3, column 1
+    bool line_end;   // then a line end
+    CellPos cursor;  // where the cursor stands afterwards
   };
   const Case cases[] = {
       {"79 characters", 79, false, {3, 80}},
@@ -243,8 +243,8 @@ TEST(TextScreenWriting, ShorterCountOverLongerLeavesNoStaleDigit) {
   write_item(screen, " 99 ");
   screen.line_end();
   EXPECT_EQ(rows(screen, 20, 21), "20| 99\n21|\n");
-  for (const auto& [column, byte] : std::vector<std::pair<int, char>>{
-           {1, ' '}, {2, '9'}, {3, '9'}, {4, ' '}, {5, ' '}}) {
+  for (const auto& [column, byte] :
+       std::vector<std::pair<int, char>>{{1, ' '}, {2, '9'}, {3, '9'}, {4, ' '}, {5, ' '}}) {
     EXPECT_TRUE(cell_shows(screen, {20, column}, static_cast<std::uint8_t>(byte), 15))
         << "column " << column;
   }
@@ -464,7 +464,10 @@ TEST(TextScreenCursorMark, TakenAwayBeforeAnythingElseIsDrawn) {
   const Case cases[] = {
       {"write", [](TextScreen& s) { s.write_byte('z'); }},
       {"line end with a scroll", [](TextScreen& s) { s.line_end(); }},
-      {"put_character elsewhere", [](TextScreen& s) { s.put_character({3, 3}, 'k'); }},
+      {"put_character elsewhere",
+       [](TextScreen& s) {
+         s.put_character({3, 3}, 'k');
+       }},
       {"function-key line", [](TextScreen& s) { s.toggle_key_line(); }},
       {"a second mark", [](TextScreen& s) { s.show_cursor_mark(true); }},
   };
@@ -614,7 +617,11 @@ TEST(TextScreenPresenter, ToldOfChangesOnly) {
       {"mark hidden", [](TextScreen& s) { s.hide_cursor_mark(); }, true},
       {"hide_key_line while off", [](TextScreen& s) { s.hide_key_line(); }, false},
       {"clear", [](TextScreen& s) { s.clear_screen(); }, true},
-      {"a plot", [](TextScreen& s) { s.canvas().plot_point({1_r, 1_r}); }, true},
+      {"a plot",
+       [](TextScreen& s) {
+         s.canvas().plot_point({1_r, 1_r});
+       },
+       true},
   };
   for (const Step& step : steps) {
     const int before = presenter.calls;

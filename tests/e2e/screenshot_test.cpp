@@ -1,5 +1,7 @@
 // The plots as a user sees them: screenshots taken with {PrtSc} in a key
 // script of a whole session, read back and checked pixel by pixel.
+#include "platform/screenshot.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -7,7 +9,6 @@
 
 #include "e2e/program_run.h"
 #include "platform/font_8x8.h"
-#include "platform/screenshot.h"
 #include "support/temporary_folder.h"
 
 namespace talvorin {
@@ -99,7 +100,8 @@ TEST(Screenshots, WaveFunctionAtZoomOne) {
   for (int column = 10; column < 200; ++column) {
     EXPECT_EQ(at(picture, column, 101), kBlue) << "row 101, column " << column;
   }
-  for (int row = 105; row < 200; ++row) EXPECT_EQ(at(picture, 0, row), kBlue) << "column 0, row " << row;
+  for (int row = 105; row < 200; ++row)
+    EXPECT_EQ(at(picture, 0, row), kBlue) << "column 0, row " << row;
   // The first ticks, five pixels across the axis at whole radii.
   for (const int column : {32, 64, 96, 128}) {
     for (int row = 99; row <= 103; ++row) {

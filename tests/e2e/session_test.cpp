@@ -75,8 +75,8 @@ TEST(Session, ResultsFilesOfTheThreePotentials) {
     const char* expected;
   };
   const Row rows[] = {
-      {"hydrogen-like, all defaults", std::string(kHydrogen) + std::string(kToTheFileName) + "out.txt\n",
-       "hydrogen_default.txt"},
+      {"hydrogen-like, all defaults",
+       std::string(kHydrogen) + std::string(kToTheFileName) + "out.txt\n", "hydrogen_default.txt"},
       {"Velarquin: 301 points, Z = 3, A = 0.5, a1 = 2, a2 = 0.7, E = -1, Rmax = 15",
        "301\n2\n3\n0.5\n2\n0.7\n0\n-1\n15\n" + std::string(kToTheFileName) + "out.txt\n",
        "velarquin.txt"},
@@ -99,18 +99,20 @@ TEST(Session, ResultsFilesOfTheThreePotentials) {
 
 TEST(Session, AnEmptyFileNameWritesNoFile) {
   TemporaryFolder folder;
-  const ProgramRun run = run_script(folder, std::string(kHydrogen) + std::string(kToTheFileName) + "\n");
+  const ProgramRun run =
+      run_script(folder, std::string(kHydrogen) + std::string(kToTheFileName) + "\n");
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_EQ(run.standard_output, "");
   std::size_t entries = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path())) ++entries;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path()))
+    ++entries;
   EXPECT_EQ(entries, 1u) << "only the key script";
 }
 
 TEST(Session, ManyPointsGiveWideIndexFields) {
   TemporaryFolder folder;
-  const ProgramRun run = run_script(
-      folder, "10001\n1\n1\n0\n-0.5\n20\n" + std::string(kToTheFileName) + "many.txt\n");
+  const ProgramRun run =
+      run_script(folder, "10001\n1\n1\n0\n-0.5\n20\n" + std::string(kToTheFileName) + "many.txt\n");
   ASSERT_EQ(run.exit_status, 0);
   const auto written = file_contents(folder.file("many.txt"));
   ASSERT_TRUE(written);
@@ -140,11 +142,14 @@ TEST(Session, ReportsOnStandardOutput) {
   const Row rows[] = {
       {"a positive energy", "\n1\n1\n0\n0.5\n20\n",
        "\r\nIllegal function call in module TALVORIN at address 0002:000C\r\n"},
-      {"a negative point count", "-1\n", "\r\nSubscript out of range in module TALVORIN at address 0005:0005\r\n"},
+      {"a negative point count", "-1\n",
+       "\r\nSubscript out of range in module TALVORIN at address 0005:0005\r\n"},
       {"16384 points (made 16385)", "16384\n",
        "\r\nSubscript out of range in module TALVORIN at address 0005:0005\r\n"},
-      {"40000 points (made 40001)", "40000\n", "\r\nOverflow in module TALVORIN at address 0002:0005\r\n"},
-      {"a folder that does not exist", std::string(kHydrogen) + std::string(kToTheFileName) + "no/such/folder.txt\n",
+      {"40000 points (made 40001)", "40000\n",
+       "\r\nOverflow in module TALVORIN at address 0002:0005\r\n"},
+      {"a folder that does not exist",
+       std::string(kHydrogen) + std::string(kToTheFileName) + "no/such/folder.txt\n",
        "\r\nPath not found in module TALVORIN at address 0004:0018\r\n"},
       {"the keys end at a prompt", std::string(kHydrogen),
        "\r\nInput past end of file in module TALVORIN at address 0001:0012\r\n"},
@@ -209,15 +214,18 @@ TEST(Session, TheBreakKeyAtAPromptEndsTheRun) {
 }
 
 TEST(Session, CommandLineErrors) {
-  for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{"--display=sideways"}, {"--colour"}, {"stray"}, {"--keys=/no/such/file"}}) {
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--display=sideways"},
+                                                    {"--colour"},
+                                                    {"stray"},
+                                                    {"--keys=/no/such/file"}}) {
     ProgramRequest request;
     request.arguments = arguments;
     const ProgramRun run = run_talvorin(request);
     EXPECT_EQ(run.exit_status, 2) << arguments[0];
     EXPECT_EQ(run.standard_output, "") << arguments[0];
     EXPECT_TRUE(run.standard_error.starts_with("talvorin: ")) << run.standard_error;
-    EXPECT_EQ(std::count(run.standard_error.begin(), run.standard_error.end(), '\n'), 1) << run.standard_error;
+    EXPECT_EQ(std::count(run.standard_error.begin(), run.standard_error.end(), '\n'), 1)
+        << run.standard_error;
   }
   for (const char* request_word : {"--help", "--version"}) {
     ProgramRequest request;

@@ -83,9 +83,9 @@ TEST(RunToTheEnd, NormalEndWritesNothingAndWaitsForNothing) {
 TEST(RunToTheEnd, ARunTimeErrorIsReportedThenTheKeyWaitOnTheConsole) {
   Fixture fixture;
   fixture.console.write_byte('a');
-  const RunEnding ending = run_to_the_end(
-      [] { raise(ErrorNumber::IllegalFunctionCall, Subsystem::Numerics); },
-      fixture.services(true, true));
+  const RunEnding ending =
+      run_to_the_end([] { raise(ErrorNumber::IllegalFunctionCall, Subsystem::Numerics); },
+                     fixture.services(true, true));
   EXPECT_EQ(ending.error_number, 5);
   EXPECT_EQ(ending.exit_status, 0);
   EXPECT_EQ(fixture.console.text,
@@ -99,7 +99,8 @@ TEST(RunToTheEnd, ARunTimeErrorIsReportedThenTheKeyWaitOnTheConsole) {
 }
 
 TEST(RunToTheEnd, NoKeyWaitUnlessBothStreamsAreTheConsole) {
-  for (const auto& [in, out] : {std::pair{false, true}, std::pair{true, false}, std::pair{false, false}}) {
+  for (const auto& [in, out] :
+       {std::pair{false, true}, std::pair{true, false}, std::pair{false, false}}) {
     Fixture fixture;
     run_to_the_end([] { raise(ErrorNumber::Overflow, Subsystem::Numerics); },
                    fixture.services(in, out));
@@ -128,7 +129,8 @@ TEST(RunToTheEnd, TheBreakKeyWritesBreakAfterTheTypedCharacters) {
 
 TEST(RunToTheEnd, TheEndOfInputAtAKeyWaitIsANormalEnd) {
   Fixture fixture;
-  const RunEnding ending = run_to_the_end([] { throw NormalEndRequest{}; }, fixture.services(true, true));
+  const RunEnding ending =
+      run_to_the_end([] { throw NormalEndRequest{}; }, fixture.services(true, true));
   EXPECT_EQ(ending.error_number, 0);
   EXPECT_EQ(fixture.console.text, "");
   EXPECT_EQ(fixture.keys.waits, 0);

@@ -13,15 +13,12 @@ TEST(ErrorMessage, EveryNumberOfTheTableHasItsText) {
     const char* message;
   };
   const Row rows[] = {
-      {5, "Illegal function call"}, {6, "Overflow"},
-      {7, "Out of memory"},         {9, "Subscript out of range"},
-      {11, "Division by zero"},     {24, "Device timeout"},
-      {25, "Device fault"},         {27, "Out of paper"},
-      {53, "File not found"},       {57, "Device I/O error"},
-      {61, "Disk full"},            {62, "Input past end of file"},
-      {64, "Bad file name"},        {67, "Too many files"},
-      {68, "Device unavailable"},   {70, "Permission denied"},
-      {71, "Disk not ready"},       {72, "Disk-media error"},
+      {5, "Illegal function call"},   {6, "Overflow"},          {7, "Out of memory"},
+      {9, "Subscript out of range"},  {11, "Division by zero"}, {24, "Device timeout"},
+      {25, "Device fault"},           {27, "Out of paper"},     {53, "File not found"},
+      {57, "Device I/O error"},       {61, "Disk full"},        {62, "Input past end of file"},
+      {64, "Bad file name"},          {67, "Too many files"},   {68, "Device unavailable"},
+      {70, "Permission denied"},      {71, "Disk not ready"},   {72, "Disk-media error"},
       {75, "Path/File access error"}, {76, "Path not found"},
   };
   for (const Row& row : rows) {

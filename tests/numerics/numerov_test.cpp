@@ -81,8 +81,7 @@ TEST(NumerovStart, StartValues) {
   RunRecord ordinary = hydrogen_run(21, 0, -0.5f, 10);
   EXPECT_TRUE(start_values(ordinary));
   EXPECT_EQ(at(ordinary, 21), store(exponential(Real(-10.0f)) * 1000_r).value());
-  EXPECT_EQ(at(ordinary, 20),
-            store(exponential(-(Extended(10_r) - ordinary.h)) * 1000_r).value());
+  EXPECT_EQ(at(ordinary, 20), store(exponential(-(Extended(10_r) - ordinary.h)) * 1000_r).value());
 
   RunRecord positive_energy = hydrogen_run(21, 0, 0.5f, 10);
   EXPECT_RUN_TIME_ERROR(start_values(positive_energy), ErrorNumber::IllegalFunctionCall);
@@ -155,9 +154,9 @@ TEST(PotentialEvaluation, TheThreePotentialsAndTheOthers) {
   rec.r = 2_r;
 
   rec.pot = 1_r;
-  EXPECT_EQ(evaluate(rec).value(), store((1_r + 1_r) / power(2_r, 2_r) * 1_r - 2_r * rec.E +
-                                          2_r * store(-3_r / 2_r))
-                                        .value());
+  EXPECT_EQ(
+      evaluate(rec).value(),
+      store((1_r + 1_r) / power(2_r, 2_r) * 1_r - 2_r * rec.E + 2_r * store(-3_r / 2_r)).value());
   EXPECT_EQ(rec.V.value(), -1.5f);
 
   rec.pot = 2_r;
@@ -200,7 +199,8 @@ TEST(PotentialEvaluation, TheThreePotentialsAndTheOthers) {
     rec.r = 2_r;
     const Real F = evaluate(rec);
     EXPECT_EQ(rec.V.bits(), kept.bits()) << other;
-    EXPECT_EQ(F.value(), store((1_r + 1_r) / power(2_r, 2_r) * 1_r - 2_r * rec.E + 2_r * kept).value());
+    EXPECT_EQ(F.value(),
+              store((1_r + 1_r) / power(2_r, 2_r) * 1_r - 2_r * rec.E + 2_r * kept).value());
   }
 
   // D = 0 divides by zero.

@@ -42,7 +42,8 @@ std::uint32_t reference_store_bits(long double x) {
   if (keep_bits < 0) return sign;  // far below half the smallest subnormal
   const int drop = 64 - keep_bits;
   std::uint64_t kept = drop >= 64 ? 0 : significand >> drop;
-  const std::uint64_t rest = drop >= 64 ? significand : significand & ((std::uint64_t{1} << drop) - 1);
+  const std::uint64_t rest =
+      drop >= 64 ? significand : significand & ((std::uint64_t{1} << drop) - 1);
   const std::uint64_t half = std::uint64_t{1} << (drop - 1);
   if (rest > half || (rest == half && (kept & 1))) ++kept;
   // kept · 2^(exponent + drop)
@@ -107,12 +108,20 @@ TEST(Store, AgreesWithTheReferenceOnRandomAndBoundaryValues) {
     // A random significand, sometimes forced onto or next to a tie.
     std::uint64_t significand = random() | (std::uint64_t{1} << 63);
     switch (n % 4) {
-      case 1: significand = (significand & ~0xffffffffffull) | 0x8000000000ull; break;  // tie at 24 bits
-      case 2: significand = (significand & ~0xffffffffffull) | 0x8000000001ull; break;  // just above
-      case 3: significand = (significand & ~0xffffffffffull) | 0x7fffffffffull; break;  // just below
-      default: break;
+      case 1:
+        significand = (significand & ~0xffffffffffull) | 0x8000000000ull;
+        break;  // tie at 24 bits
+      case 2:
+        significand = (significand & ~0xffffffffffull) | 0x8000000001ull;
+        break;  // just above
+      case 3:
+        significand = (significand & ~0xffffffffffull) | 0x7fffffffffull;
+        break;  // just below
+      default:
+        break;
     }
-    const long double value = std::ldexp(static_cast<long double>(significand), exponent(random) - 63);
+    const long double value =
+        std::ldexp(static_cast<long double>(significand), exponent(random) - 63);
     const long double signed_value = (n & 8) ? -value : value;
     const std::uint32_t expected = reference_store_bits(signed_value);
     if ((expected & 0x7fffffffu) == 0x7f800000u) {
@@ -208,7 +217,9 @@ TEST(IntegerPart, IsFloor) {
     EXPECT_EQ(integer_part(Real(row.x)).value(), row.expected) << row.x;
   }
   // The odd point count: int(npts/2)·2 + 1.
-  const auto make_odd = [](float npts) { return store(integer_part(Real(npts) / 2_r) * 2_r + 1_r).value(); };
+  const auto make_odd = [](float npts) {
+    return store(integer_part(Real(npts) / 2_r) * 2_r + 1_r).value();
+  };
   EXPECT_EQ(make_odd(500), 501.0f);
   EXPECT_EQ(make_odd(501), 501.0f);
   EXPECT_EQ(make_odd(20), 21.0f);

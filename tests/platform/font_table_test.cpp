@@ -1,7 +1,5 @@
 // The committed 8 × 8 character table: what its shapes must be, and that
 // the generator still writes it from the font.
-#include "platform/font_8x8.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "platform/font_8x8.h"
 
 namespace talvorin {
 namespace {

@@ -64,10 +64,12 @@ TextScreen sample_screen() {
   canvas.draw_line({0_r, 0_r}, {0_r, 175_r}, -1);
   for (int colour = 0; colour < 16; ++colour) {
     const Real x = Real(static_cast<float>(16 * colour + 8));
-    canvas.draw_line({x, 10_r}, {store(Extended(x) + 6_r), 160_r}, static_cast<std::int16_t>(colour));
+    canvas.draw_line({x, 10_r}, {store(Extended(x) + 6_r), 160_r},
+                     static_cast<std::int16_t>(colour));
     canvas.draw_circle({x, 100_r}, 1_r, 2);
   }
-  for (const char c : std::string("Pmax= .5341 en r= 2.75")) screen.write_byte(static_cast<std::uint8_t>(c));
+  for (const char c : std::string("Pmax= .5341 en r= 2.75"))
+    screen.write_byte(static_cast<std::uint8_t>(c));
   screen.line_end();
   for (const char c : std::string("Ampliar origen un factor escala... [no]? ")) {
     screen.write_byte(static_cast<std::uint8_t>(c));

@@ -78,19 +78,14 @@ TEST(CanvasColours, ResolvedByTheRulesOfEachOperation) {
     ColourNumber point;  // plot_point
   };
   const Case cases[] = {
-      {4, 4, 4},
-      {0, 0, 0},
-      {15, 15, 15},
-      {-1, 1, 15},     // the foreground for lines; 255 for a point
-      {16, 15, 15},    // above 15 gives 15
-      {255, 15, 15},
-      {256, 0, 0},     // only the low 8 bits count
-      {261, 5, 5},
-      {-2, 15, 15},    // 254
-      {-256, 0, 0},    // 0x FF00
-      {-255, 1, 1},    // 0x FF01
-      {32767, 15, 15},
-      {-32768, 0, 0},
+      {4, 4, 4},       {0, 0, 0},
+      {15, 15, 15},    {-1, 1, 15},   // the foreground for lines; 255 for a point
+      {16, 15, 15},                   // above 15 gives 15
+      {255, 15, 15},   {256, 0, 0},   // only the low 8 bits count
+      {261, 5, 5},     {-2, 15, 15},  // 254
+      {-256, 0, 0},                   // 0x FF00
+      {-255, 1, 1},                   // 0x FF01
+      {32767, 15, 15}, {-32768, 0, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(resolve_line_colour(c.argument, 1), c.line) << "argument " << c.argument;
@@ -165,8 +160,8 @@ TEST(CanvasWindow, MapsTheRowsOfThePlotWindow) {
     float y;
     int row;
   };
-  const Case rows[] = {{175, 0}, {172, 3}, {88, 99}, {86, 101}, {84, 103},
-                       {4, 194}, {2, 197}, {0, 199}};
+  const Case rows[] = {{175, 0},  {172, 3}, {88, 99}, {86, 101},
+                       {84, 103}, {4, 194}, {2, 197}, {0, 199}};
   for (const Case& c : rows) EXPECT_EQ(canvas.map_point(at(0, c.y)).row, c.row) << "y " << c.y;
   EXPECT_EQ(canvas.map_point(at(0, 0)).column, 0);
   EXPECT_EQ(canvas.map_point(at(255, 0)).column, 639);
@@ -243,13 +238,20 @@ TEST(CanvasLines, QuarterPixelPlacement) {
   const Case cases[] = {
       {"(0,0)-(4,1)", 0, 0, 4, 1, {{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 1}}},
       {"(0,0)-(8,3)",
-       0, 0, 8, 3,
+       0,
+       0,
+       8,
+       3,
        {{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 2}, {5, 2}, {6, 3}, {7, 3}, {8, 3}}},
       {"one point", 7, 9, 7, 9, {{7, 9}}},
       {"diagonal", 2, 5, 5, 2, {{5, 2}, {4, 3}, {3, 4}, {2, 5}}},
       // A slope of 1/5 is below a quarter: the first step waits.
       {"(0,0)-(5,1)", 0, 0, 5, 1, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 1}, {5, 1}}},
-      {"upward", 0, 3, 8, 0,
+      {"upward",
+       0,
+       3,
+       8,
+       0,
        {{0, 3}, {1, 2}, {2, 2}, {3, 2}, {4, 1}, {5, 1}, {6, 0}, {7, 0}, {8, 0}}},
   };
   for (const Case& c : cases) {
@@ -257,8 +259,8 @@ TEST(CanvasLines, QuarterPixelPlacement) {
     canvas.draw_line(at(static_cast<float>(c.c0), static_cast<float>(c.r0)),
                      at(static_cast<float>(c.c1), static_cast<float>(c.r1)), 1);
     EXPECT_EQ(set_pixels(canvas), sorted(c.pixels)) << c.name;
-    EXPECT_EQ(canvas.last_point(), (PixelPos{static_cast<std::int16_t>(c.c1),
-                                             static_cast<std::int16_t>(c.r1)}))
+    EXPECT_EQ(canvas.last_point(),
+              (PixelPos{static_cast<std::int16_t>(c.c1), static_cast<std::int16_t>(c.r1)}))
         << c.name;
   }
 }
@@ -355,7 +357,10 @@ TEST(CanvasClipping, OutcodeClipperEnds) {
       {"both left", {-10, 5}, {-1, 150}, {}},
       {"both below", {5, 200}, {600, 250}, {}},
       {"left, then top clip", {-3, -2}, {9, 7}, {{0, 0}, {9, 7}}},
-      {"across the screen, top right to bottom left", {700, -30}, {-50, 260}, {{109, 199}, {623, 0}}},
+      {"across the screen, top right to bottom left",
+       {700, -30},
+       {-50, 260},
+       {{109, 199}, {623, 0}}},
       {"the whole 16-bit diagonal", {-32768, -32768}, {32767, 32767}, {{199, 199}, {0, 0}}},
       {"nearly vertical over the whole range", {320, -32768}, {321, 32767}, {{321, 199}, {321, 0}}},
       {"clipped to one corner pixel", {645, 195}, {630, 205}, {{639, 199}, {639, 199}}},
@@ -394,8 +399,8 @@ TEST(CanvasClipping, DrawsTheClippedSegment) {
     canvas.draw_line(at(static_cast<float>(c.c0), static_cast<float>(c.r0)),
                      at(static_cast<float>(c.c1), static_cast<float>(c.r1)), 6);
     EXPECT_EQ(set_pixels(canvas), reference_line(c.k0, c.l0, c.k1, c.l1)) << c.name;
-    EXPECT_EQ(canvas.last_point(), (PixelPos{static_cast<std::int16_t>(c.c1),
-                                             static_cast<std::int16_t>(c.r1)}))
+    EXPECT_EQ(canvas.last_point(),
+              (PixelPos{static_cast<std::int16_t>(c.c1), static_cast<std::int16_t>(c.r1)}))
         << c.name << ": the last point is the end before clipping";
   }
 }
@@ -421,8 +426,8 @@ TEST(CanvasClipping, RandomSegmentsStayOnTheScreen) {
       ASSERT_TRUE(end.column >= 0 && end.column <= 639 && end.row >= 0 && end.row <= 199)
           << "seed " << seed << ", segment " << n;
       ASSERT_TRUE(end.column >= std::min(a.column, b.column) &&
-                  end.column <= std::max(a.column, b.column) &&
-                  end.row >= std::min(a.row, b.row) && end.row <= std::max(a.row, b.row))
+                  end.column <= std::max(a.column, b.column) && end.row >= std::min(a.row, b.row) &&
+                  end.row <= std::max(a.row, b.row))
           << "seed " << seed << ", segment " << n;
     }
   }
@@ -438,9 +443,11 @@ TEST(CanvasPoints, OnAndOffTheScreen) {
   EXPECT_EQ(canvas.pixel(639, 199), 1);
   EXPECT_EQ(canvas.pixel(0, 0), 15);
   const std::uint64_t changes = canvas.change_count();
-  for (const auto& [x, y] : {std::pair{-1.0f, 5.0f}, {640.0f, 5.0f}, {5.0f, -1.0f}, {5.0f, 200.0f}}) {
+  for (const auto& [x, y] :
+       {std::pair{-1.0f, 5.0f}, {640.0f, 5.0f}, {5.0f, -1.0f}, {5.0f, 200.0f}}) {
     canvas.plot_point(at(x, y), 2);
-    EXPECT_EQ(canvas.last_point(), (PixelPos{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)}))
+    EXPECT_EQ(canvas.last_point(),
+              (PixelPos{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)}))
         << "an off-screen point still moves the last point";
   }
   EXPECT_EQ(set_pixels(canvas).size(), std::size_t{2});
@@ -452,7 +459,8 @@ TEST(CanvasPoints, DrawLineFromLastStartsAtTheCentreAfterAClear) {
   canvas.plot_point(at(5, 5), 1);
   canvas.clear_canvas();
   canvas.draw_line_from_last(at(324, 100), 2);
-  EXPECT_EQ(set_pixels(canvas), (PixelSet{{320, 100}, {321, 100}, {322, 100}, {323, 100}, {324, 100}}));
+  EXPECT_EQ(set_pixels(canvas),
+            (PixelSet{{320, 100}, {321, 100}, {322, 100}, {323, 100}, {324, 100}}));
 }
 
 TEST(CanvasPoints, PolylineStartingAboveTheScreen) {

@@ -104,7 +104,8 @@ TEST(WaveFunctionPlot, ZoomTwoShowsTheFirstHalf) {
   const double sx = scale(639, 127.5);
   EXPECT_EQ(canvas.last_point().column, nearest(255.0 * 250 / 501 * sx));
   float largest = 0;
-  for (int k = 1; k <= 250; ++k) largest = std::max(largest, std::fabs(rec.P[Real(float(k))].value()));
+  for (int k = 1; k <= 250; ++k)
+    largest = std::max(largest, std::fabs(rec.P[Real(float(k))].value()));
   EXPECT_EQ(rec.ymax.value(), largest);
   // Past the last ring (centre column 638) nothing but the axis.
   EXPECT_EQ(canvas.pixel(639, 100), 2);
@@ -145,13 +146,19 @@ TEST(WaveFunctionPlot, TicksOnePerRadiusUpToRtotOverEscala) {
       // Rtot = 20: ticks every 12.75 logical units. Tick 10 is at 319, not
       // 320, although 127.5·639/255 is 319.5: the scale is the Real
       // 2.5058823, a little below 639/255.
-      {"whole grid", 20, 1, 1,
-       {32, 64, 96, 128, 160, 192, 224, 256, 288, 319, 351, 383, 415, 447, 479, 511, 543, 575, 607,
-        639}},
-      {"half the grid: up to Rtot/2 = 10", 20, 1, 2,
+      {"whole grid", 20, 1, 1, {32,  64,  96,  128, 160, 192, 224, 256, 288, 319,
+                                351, 383, 415, 447, 479, 511, 543, 575, 607, 639}},
+      {"half the grid: up to Rtot/2 = 10",
+       20,
+       1,
+       2,
        {64, 128, 192, 256, 319, 383, 447, 511, 575, 639}},
       {"Rtot = 4.5: no tick at 5", 9, 0.5f, 1, {142, 284, 426, 568}},
-      {"zoom below 1: the ticks run on over the wider window", 4, 1, 0.5f, {80, 160, 240, 319, 399, 479, 559, 639}},
+      {"zoom below 1: the ticks run on over the wider window",
+       4,
+       1,
+       0.5f,
+       {80, 160, 240, 319, 399, 479, 559, 639}},
   };
   for (const Row& row : rows) {
     RunRecord rec = flat_record(row.npts, row.h, row.escala);
@@ -193,7 +200,8 @@ TEST(WaveFunctionPlot, TheCurveStartsAtTheExtrapolatedValueAtTheOrigin) {
   draw_wave_function_plot(rec, clipped);
   EXPECT_EQ(clipped.pixel(0, 0), 1) << "the axis, not the curve, at the top of column 0";
   bool red_on_top_row = false;
-  for (int column = 0; column < kScreenWidthPx; ++column) red_on_top_row |= clipped.pixel(column, 0) == 4;
+  for (int column = 0; column < kScreenWidthPx; ++column)
+    red_on_top_row |= clipped.pixel(column, 0) == 4;
   EXPECT_TRUE(red_on_top_row) << "the clipped first piece enters at row 0";
 }
 
@@ -281,7 +289,8 @@ TEST(ChargeDensityPlot, PointsAxisAndTicks) {
   const int ticks = static_cast<int>(std::floor(rec.Rtot.value()));
   for (int i = 1; i <= ticks; ++i) {
     const int column = nearest(i * 255.0 / rec.Rtot.value() * sx);
-    for (int row = 194; row <= 199; ++row) EXPECT_EQ(canvas.pixel(column, row), 1) << i << "," << row;
+    for (int row = 194; row <= 199; ++row)
+      EXPECT_EQ(canvas.pixel(column, row), 1) << i << "," << row;
   }
   // The grid point of Pmax is drawn on the top row.
   EXPECT_EQ(canvas.pixel(nearest(255.0 * 25 / 501 * sx), 0), 1);

@@ -7,9 +7,8 @@
 // (a few milliseconds) well under a frame.
 #pragma once
 
-#include <ctime>
-
 #include <cstdint>
+#include <ctime>
 
 namespace talvorin::platform {
 

@@ -18,9 +18,9 @@ namespace {
 // Every signal whose default action ends the process: one left out would
 // leave the terminal raw. SIGKILL cannot be caught; SIGTRAP and SIGPROF
 // belong to debuggers and profilers, whose own handlers must keep them.
-constexpr std::array kEndingSignals = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGPIPE,   SIGABRT, SIGSEGV,
-                                       SIGBUS,  SIGFPE,  SIGILL,  SIGALRM, SIGUSR1,   SIGUSR2, SIGXCPU,
-                                       SIGXFSZ, SIGSYS,  SIGVTALRM, SIGPOLL, SIGSTKFLT, SIGPWR};
+constexpr std::array kEndingSignals = {
+    SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGPIPE, SIGABRT, SIGSEGV,   SIGBUS,  SIGFPE,    SIGILL,
+    SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ, SIGSYS,  SIGVTALRM, SIGPOLL, SIGSTKFLT, SIGPWR};
 constexpr std::array kNoticeSignals = {SIGTSTP, SIGCONT, SIGWINCH};
 constexpr int kSignalSlots = 65;
 
