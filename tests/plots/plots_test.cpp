@@ -386,6 +386,15 @@ TEST(WaveFunctionPlot, FailuresOfTheData) {
   RunRecord tiny = solved_hydrogen(21);
   tiny.escala = Real(1e-5f);
   EXPECT_RUN_TIME_ERROR(draw_wave_function_plot(tiny, canvas), ErrorNumber::Overflow);
+
+  // The point bound is stored before anything is drawn: 501/1e-36 is too
+  // large for a Real, although the window's 255/1e-36 is not.
+  RunRecord vast = solved_hydrogen();
+  vast.escala = Real(1e-36f);
+  Canvas untouched = started_canvas();
+  const std::uint64_t changes = untouched.change_count();
+  EXPECT_RUN_TIME_ERROR(draw_wave_function_plot(vast, untouched), ErrorNumber::Overflow);
+  EXPECT_EQ(untouched.change_count(), changes) << "not even the axes are drawn";
 }
 
 TEST(WaveFunctionPlot, CurveWithANodeCrossesTheAxis) {
