@@ -1,7 +1,5 @@
 #include "plots/wave_function_plot.h"
 
-#include <algorithm>
-
 namespace talvorin {
 
 namespace {
@@ -21,9 +19,12 @@ LogicalPoint curve_point(const RunRecord& rec) {
 void draw_wave_function_plot(RunRecord& rec, Canvas& canvas) {
   canvas.set_window(0_r, 0_r, store(255_r / rec.escala), 175_r);
 
-  // The loops over grid points run to npts/escala, evaluated once; they
-  // never read past P[npts].
-  const Extended point_bound = std::min(rec.npts / rec.escala, Extended(rec.npts));
+  // Each loop bound is evaluated once and stored as a Real before its loop,
+  // as every value of the run is: npts/escala just below a whole number in
+  // Extended rounds up to it, and the grid point there is drawn. The point
+  // loops stop at npts, so a zoom factor below 1 never reads past P[npts].
+  Real point_bound = store(rec.npts / rec.escala);
+  if (point_bound > rec.npts) point_bound = rec.npts;
 
   rec.ymax = 0_r;
   for (rec.i = 1_r; rec.i <= point_bound; rec.i = next_loop_index(rec.i, 1_r)) {
@@ -34,7 +35,7 @@ void draw_wave_function_plot(RunRecord& rec, Canvas& canvas) {
   canvas.draw_line({0_r, 0_r}, {0_r, 175_r}, kAxisColour);
 
   rec.Rtot = store(rec.npts * rec.h);
-  const Extended tick_bound = rec.Rtot / rec.escala;
+  const Real tick_bound = store(rec.Rtot / rec.escala);
   for (rec.i = 1_r; rec.i <= tick_bound; rec.i = next_loop_index(rec.i, 1_r)) {
     const Real x = store(rec.i * 255_r / rec.Rtot);
     canvas.draw_line({x, 88_r}, {x, 84_r}, kAxisColour);

@@ -175,6 +175,135 @@ TEST(WaveFunctionPlot, TicksOnePerRadiusUpToRtotOverEscala) {
   }
 }
 
+// The loop bounds Rtot/escala and npts/escala are stored as Reals before
+// their loops. Each row below is a case where the Extended quotient lies
+// just below a whole number and the stored bound is that number: the tick
+// or the grid point there is drawn, at the right edge of the screen.
+void expect_bound_rounds_up_to(Real numerator, Real escala, float whole, const char* why) {
+  EXPECT_LT(Extended(numerator) / escala, Extended(Real(whole))) << why << ": Extended quotient";
+  EXPECT_EQ(store(Extended(numerator) / escala).value(), whole) << why << ": stored bound";
+}
+
+TEST(WaveFunctionPlot, TheTickAtTheStoredBoundIsDrawn) {
+  struct Row {
+    const char* why;
+    float npts, Rmax, escala;
+    float last_tick;
+    int column;
+  };
+  const Row rows[] = {
+      {"11 points, Rmax 12, zoom 0.3 (stored 0.300000012): Rtot/escala = 39.9999984", 11, 12, 0.3f,
+       40, 639},
+      {"501 points, Rmax 12, zoom 1.2: 9.99999960", 501, 12, 1.2f, 10, 639},
+      {"501 points, Rmax 24, zoom 2.4: 9.99999960", 501, 24, 2.4f, 10, 639},
+      {"501 points, Rmax 37, zoom 3.7: 9.99999987", 501, 37, 3.7f, 10, 639},
+      {"3 points, Rmax 1, zoom 0.1: 9.99999985", 3, 1, 0.1f, 10, 639},
+  };
+  for (const Row& row : rows) {
+    // h as the solver sets it; the flat curve keeps clear of the ticks.
+    const Real h = store(Extended(Real(row.Rmax)) / Real(row.npts));
+    RunRecord rec = flat_record(row.npts, h.value(), row.escala);
+    Canvas canvas = started_canvas();
+    draw_wave_function_plot(rec, canvas);
+    expect_bound_rounds_up_to(rec.Rtot, rec.escala, row.last_tick, row.why);
+
+    const std::vector<int> columns = tick_columns(canvas);
+    ASSERT_EQ(columns.size(), static_cast<std::size_t>(row.last_tick)) << row.why;
+    EXPECT_EQ(columns.back(), row.column) << row.why;
+    for (int pixel_row = 99; pixel_row <= 103; ++pixel_row) {
+      EXPECT_EQ(canvas.pixel(row.column, pixel_row), 1) << row.why << ": row " << pixel_row;
+    }
+  }
+}
+
+// A record with P[k] = k: the last visible point is the largest, so it sets
+// ymax and lies at y = 172, pixel row 3.
+RunRecord rising_record(float npts, float escala) {
+  RunRecord rec;
+  rec.npts = Real(npts);
+  rec.P = PointArray::create(rec.npts);
+  rec.h = 1_r;
+  rec.escala = Real(escala);
+  for (int k = 0; k <= static_cast<int>(npts); ++k) rec.P[Real(float(k))] = Real(float(k));
+  return rec;
+}
+
+// The ring of radius 3 pixels around `centre`, as far as it lies on the
+// screen, is green, and the centre itself, where the curve ends, is red.
+void expect_ring_at(const Canvas& canvas, PixelPos centre, const char* why) {
+  const int column = centre.column;
+  const int row = centre.row;
+  EXPECT_EQ(canvas.pixel(column, row), 4) << why << ": the curve ends at the centre";
+  EXPECT_EQ(canvas.pixel(column - 3, row), 2) << why;
+  if (column + 3 < kScreenWidthPx) {
+    EXPECT_EQ(canvas.pixel(column + 3, row), 2) << why;
+  }
+  for (int offset = -2; offset <= 2; ++offset) {
+    if (column + offset >= kScreenWidthPx) continue;
+    EXPECT_EQ(canvas.pixel(column + offset, row - 1), 2) << why << ": above, " << offset;
+    EXPECT_EQ(canvas.pixel(column + offset, row + 1), 2) << why << ": below, " << offset;
+  }
+}
+
+TEST(WaveFunctionPlot, TheGridPointAtTheStoredBoundIsDrawn) {
+  struct Row {
+    const char* why;
+    float npts, escala;
+    float last_point;
+    int column, previous_column;
+  };
+  const Row rows[] = {
+      {"11 points, zoom 1.1: npts/escala = 9.99999978", 11, 1.1f, 10, 639, 575},
+      {"185 points, zoom 3.7: 49.9999994", 185, 3.7f, 50, 639, 626},
+      {"11 points, zoom 2.2: 4.99999989", 11, 2.2f, 5, 639, 511},
+      {"55 points, zoom 1.1: 49.9999989", 55, 1.1f, 50, 639, 626},
+  };
+  for (const Row& row : rows) {
+    RunRecord rec = rising_record(row.npts, row.escala);
+    Canvas canvas = started_canvas();
+    draw_wave_function_plot(rec, canvas);
+    expect_bound_rounds_up_to(rec.npts, rec.escala, row.last_point, row.why);
+
+    EXPECT_EQ(rec.ymax.value(), row.last_point) << row.why << ": the scale counts the point";
+    EXPECT_EQ(canvas.last_point(), (PixelPos{static_cast<std::int16_t>(row.column), 3}))
+        << row.why << ": the last ring's centre";
+    expect_ring_at(canvas, {static_cast<std::int16_t>(row.column), 3}, row.why);
+    // The segment from the point before crosses every column between the
+    // two rings.
+    for (int column = row.previous_column + 4; column <= row.column - 4; ++column) {
+      EXPECT_GT(count_in_column(canvas, column, 4), 0) << row.why << ": column " << column;
+    }
+  }
+}
+
+TEST(WaveFunctionPlot, SolvedRunsKeepTheTickAndThePointAtTheStoredBound) {
+  // 11 points, E = −0.5, Rmax 12, zoom 0.3: tick 40 lies at x = 850, the
+  // right edge of the window.
+  RunRecord short_grid = testing::hydrogen_run(11, 0, -0.5f, 12);
+  testing::solve(short_grid);
+  short_grid.escala = Real(0.3f);
+  Canvas canvas = started_canvas();
+  draw_wave_function_plot(short_grid, canvas);
+  for (int row = 98; row <= 104; ++row) {
+    EXPECT_EQ(canvas.pixel(639, row), row == 98 || row == 104 ? 0 : 1) << "tick 40, row " << row;
+  }
+
+  // 185 points, Rmax 20, zoom 3.7: point 50 at column 639 keeps its ring
+  // and the segment from point 49 (centre column 626).
+  RunRecord zoomed = testing::hydrogen_run(185, 0, -0.5f, 20);
+  testing::solve(zoomed);
+  zoomed.escala = Real(3.7f);
+  Canvas zoomed_canvas = started_canvas();
+  draw_wave_function_plot(zoomed, zoomed_canvas);
+  const double y = zoomed.P[50_r].value() * 86.0 / zoomed.ymax.value() + 86;
+  const auto row = static_cast<std::int16_t>(nearest((175.0 - y) * scale(199, 175)));
+  EXPECT_EQ(zoomed_canvas.last_point(), (PixelPos{639, row}));
+  expect_ring_at(zoomed_canvas, {639, row}, "point 50");
+  for (int column = 630; column <= 635; ++column) {
+    EXPECT_GT(count_in_column(zoomed_canvas, column, 4), 0) << "column " << column;
+  }
+}
+
 TEST(WaveFunctionPlot, TheCurveStartsAtTheExtrapolatedValueAtTheOrigin) {
   // P[1] = 1, P[2] = 1.5: the line through them meets r = 0 at 0.5, so the
   // start is (0, 0.5·86/1.5 + 86) and the first piece, from there to point 1,
@@ -257,6 +386,15 @@ TEST(WaveFunctionPlot, FailuresOfTheData) {
   RunRecord tiny = solved_hydrogen(21);
   tiny.escala = Real(1e-5f);
   EXPECT_RUN_TIME_ERROR(draw_wave_function_plot(tiny, canvas), ErrorNumber::Overflow);
+
+  // The point bound is stored before anything is drawn: 501/1e-36 is too
+  // large for a Real, although the window's 255/1e-36 is not.
+  RunRecord vast = solved_hydrogen();
+  vast.escala = Real(1e-36f);
+  Canvas untouched = started_canvas();
+  const std::uint64_t changes = untouched.change_count();
+  EXPECT_RUN_TIME_ERROR(draw_wave_function_plot(vast, untouched), ErrorNumber::Overflow);
+  EXPECT_EQ(untouched.change_count(), changes) << "not even the axes are drawn";
 }
 
 TEST(WaveFunctionPlot, CurveWithANodeCrossesTheAxis) {
