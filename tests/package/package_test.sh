@@ -8,8 +8,12 @@
 #      debootstrap, made once and kept under build/package/, copied afresh
 #      for every run) installs it with its dependencies, and the installed
 #      program runs a whole session there whose results file is the one the
-#      suite expects.
-# Step 3 needs root (chroot) and debootstrap; the suite runs as root.
+#      suite expects;
+#   4. in another fresh copy of that root, scripts/run on the source tree
+#      installs the packages it needs, none of the test list (a test
+#      package may come in only as a dependency of one it needs), builds
+#      the program and starts it (--version).
+# Steps 3 and 4 need root (chroot) and debootstrap; the suite runs as root.
 set -euo pipefail
 if [[ $# -ne 1 ]]; then
   echo "usage: package_test.sh DEB" >&2
@@ -89,6 +93,32 @@ else
   else
     tail -20 "$work/install.log" >&2
     fail "apt-get install of the package failed"
+  fi
+  rm -rf "$root"
+
+  echo "--- scripts/run in a fresh Debian 12 root"
+  cp -a "$base" "$root"
+  mkdir -p "$root/src/talvorin"
+  (cd "$top" && git ls-files -z | xargs -0 cp --parents -t "$root/src/talvorin")
+  start=$SECONDS
+  # Two build jobs, as on the smallest machine the suite runs on.
+  if chroot "$root" sh -c 'apt-get update -qq && cd /src/talvorin && OMP_NUM_THREADS=2 scripts/run --version' \
+    >"$work/run.log" 2>&1; then
+    echo "scripts/run installed, built and started the program in $((SECONDS - start)) s"
+    [[ "$(tail -1 "$work/run.log")" == "talvorin $(dpkg-deb --field "$deb" Version)" ]] ||
+      fail "scripts/run ended with '$(tail -1 "$work/run.log")'"
+    installed="$(chroot "$root" dpkg-query -W -f='${Package}\n')"
+    manual="$(chroot "$root" apt-mark showmanual)"
+    for package in $("$top/scripts/setup" --list test-only); do
+      if grep -qxF "$package" <<<"$manual"; then
+        fail "scripts/run installed the test package $package"
+      elif grep -qxF "$package" <<<"$installed"; then
+        echo "($package came in as a dependency)"
+      fi
+    done
+  else
+    tail -20 "$work/run.log" >&2
+    fail "scripts/run failed in a fresh root"
   fi
   rm -rf "$root"
 fi
