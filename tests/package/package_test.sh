@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# package_test.sh DEB: checks the Debian package that scripts/package made.
+#   1. lintian finds no error and no warning;
+#   2. it holds the program, the manual page, the desktop entry, the icon,
+#      the documents and the copyright file, nothing outside /usr, and its
+#      Depends names the libraries the program links;
+#   3. `apt-get install ./DEB` into a fresh Debian 12 root (a minimal
+#      debootstrap, made once and kept under build/package/, copied afresh
+#      for every run) installs it with its dependencies, and the installed
+#      program runs a whole session there whose results file is the one the
+#      suite expects;
+#   4. in another fresh copy of that root, scripts/run on the source tree
+#      installs the packages it needs, none of the test list (a test
+#      package may come in only as a dependency of one it needs), builds
+#      the program and starts it (--version).
+# Steps 3 and 4 need root (chroot) and debootstrap; the suite runs as root.
+set -euo pipefail
+if [[ $# -ne 1 ]]; then
+  echo "usage: package_test.sh DEB" >&2
+  exit 2
+fi
+top="$(cd "$(dirname "$0")/../.." && pwd)"
+deb="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
+work="$top/build/package"
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+echo "--- lintian"
+if ! lintian --fail-on error,warning "$deb"; then fail "lintian reports errors or warnings"; fi
+
+echo "--- contents"
+contents="$(dpkg-deb --contents "$deb" | awk '{print $6}' | sed 's|^\./|/|')"
+for path in /usr/bin/talvorin /usr/share/man/man1/talvorin.1.gz \
+  /usr/share/applications/talvorin.desktop /usr/share/icons/hicolor/128x128/apps/talvorin.png \
+  /usr/share/doc/talvorin/copyright /usr/share/doc/talvorin/changelog.gz \
+  /usr/share/doc/talvorin/README.md /usr/share/doc/talvorin/guide.md \
+  /usr/share/doc/talvorin/LICENSE /usr/share/doc/talvorin/font_8x8.LICENSE; do
+  grep -qx "$path" <<<"$contents" || fail "the package lacks $path"
+done
+outside="$(grep -v '^/$' <<<"$contents" | grep -v '^/usr' || true)"
+[[ -z "$outside" ]] || fail "files outside /usr: $outside"
+# Every picture the guide shows is in the package.
+for picture in $(grep -o 'guide/[a-z0-9-]*\.png' "$top/docs/guide.md" | sort -u); do
+  grep -qx "/usr/share/doc/talvorin/$picture" <<<"$contents" || fail "the package lacks $picture"
+done
+depends="$(dpkg-deb --field "$deb" Depends)"
+for library in libc6 libstdc++6 libsdl2-2.0-0 libpng16-16; do
+  tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//' | grep -qxF "$library" ||
+    fail "Depends lacks $library: $depends"
+done
+copyright="$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/talvorin/copyright)"
+for licence in "License: Expat" "License: CC-BY-SA-4.0"; do
+  grep -qx "$licence" <<<"$copyright" || fail "the copyright file does not name $licence"
+done
+
+echo "--- install into a fresh Debian 12 root"
+if [[ $(id -u) -ne 0 ]] || ! command -v debootstrap >/dev/null; then
+  fail "installing into a scratch root needs root and debootstrap"
+else
+  base="$work/debian-12-base"
+  if [[ ! -f "$base/.complete" ]]; then
+    rm -rf "$base"
+    start=$SECONDS
+    debootstrap --variant=minbase bookworm "$base" >"$work/debootstrap.log" 2>&1 ||
+      { tail -20 "$work/debootstrap.log" >&2; exit 1; }
+    touch "$base/.complete"
+    echo "made the Debian 12 base root in $((SECONDS - start)) s"
+  fi
+  root="$work/debian-12-root"
+  rm -rf "$root"
+  cp -a "$base" "$root"
+  cp "$deb" "$root/tmp/"
+  start=$SECONDS
+  if chroot "$root" apt-get update -qq &&
+    DEBIAN_FRONTEND=noninteractive chroot "$root" apt-get install -y -q --no-install-recommends \
+      "/tmp/$(basename "$deb")" >"$work/install.log" 2>&1; then
+    echo "installed with its dependencies in $((SECONDS - start)) s"
+    printf '\n1\n1\n0\n-0.5\n20\n\n\nx\nhidrogeno.txt\n' >"$root/tmp/keys.txt"
+    status=0
+    chroot "$root" sh -c 'cd /tmp && talvorin --display=none --keys=keys.txt' || status=$?
+    [[ $status -eq 0 ]] || fail "the installed program ended with status $status"
+    # The first line holds the date and time of the run.
+    if ! cmp -s <(tail -n +2 "$root/tmp/hidrogeno.txt") \
+      <(tail -n +2 "$top/tests/data/e2e/hydrogen_default.txt"); then
+      fail "the installed program's results file differs from tests/data/e2e/hydrogen_default.txt"
+    fi
+    version_line="$(chroot "$root" talvorin --version)"
+    [[ "$version_line" == "talvorin $(dpkg-deb --field "$deb" Version)" ]] ||
+      fail "the installed program says '$version_line'"
+  else
+    tail -20 "$work/install.log" >&2
+    fail "apt-get install of the package failed"
+  fi
+  rm -rf "$root"
+
+  echo "--- scripts/run in a fresh Debian 12 root"
+  cp -a "$base" "$root"
+  mkdir -p "$root/src/talvorin"
+  (cd "$top" && git ls-files -z | xargs -0 cp --parents -t "$root/src/talvorin")
+  start=$SECONDS
+  # Two build jobs, as on the smallest machine the suite runs on.
+  if chroot "$root" sh -c 'apt-get update -qq && cd /src/talvorin && OMP_NUM_THREADS=2 scripts/run --version' \
+    >"$work/run.log" 2>&1; then
+    echo "scripts/run installed, built and started the program in $((SECONDS - start)) s"
+    [[ "$(tail -1 "$work/run.log")" == "talvorin $(dpkg-deb --field "$deb" Version)" ]] ||
+      fail "scripts/run ended with '$(tail -1 "$work/run.log")'"
+    installed="$(chroot "$root" dpkg-query -W -f='${Package}\n')"
+    manual="$(chroot "$root" apt-mark showmanual)"
+    for package in $("$top/scripts/setup" --list test-only); do
+      if grep -qxF "$package" <<<"$manual"; then
+        fail "scripts/run installed the test package $package"
+      elif grep -qxF "$package" <<<"$installed"; then
+        echo "($package came in as a dependency)"
+      fi
+    done
+  else
+    tail -20 "$work/run.log" >&2
+    fail "scripts/run failed in a fresh root"
+  fi
+  rm -rf "$root"
+fi
+
+if [[ $failures -ne 0 ]]; then
+  echo "package test: $failures failure(s)" >&2
+  exit 1
+fi
+echo "package test: passed"
