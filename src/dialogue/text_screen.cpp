@@ -11,7 +11,6 @@ namespace talvorin {
 
 namespace {
 
-constexpr int kCellPx = 8;
 constexpr CellContent kBlankCell{};
 // Insert mode marks the lower half of the cell.
 constexpr int kInsertMarkFirstRow = 4;
@@ -21,9 +20,6 @@ constexpr int kInsertMarkFirstRow = 4;
 // key in this program.
 constexpr int kKeyLineEntryColumns = 8;
 constexpr int kKeyLineEntries = kTextColumns / kKeyLineEntryColumns;
-
-int left_px(CellPos cell) { return (cell.column - 1) * kCellPx; }
-int top_px(CellPos cell) { return (cell.row - 1) * kCellPx; }
 
 [[noreturn]] void raise_illegal_function_call() {
   raise(ErrorNumber::IllegalFunctionCall, Subsystem::Dialogue);
@@ -39,7 +35,7 @@ void TextScreen::draw_character(CellPos cell, std::uint8_t byte) {
   // The cell is remembered before the pixels change, so a presenter that
   // shows the screen on the canvas's notice sees both.
   cells_[index_of(cell)] = CellContent{byte, colour};
-  canvas_.draw_cell(left_px(cell), top_px(cell), kFont8x8[byte], colour);
+  canvas_.draw_cell(cell_left_px(cell), cell_top_px(cell), kFont8x8[byte], colour);
 }
 
 void TextScreen::write_byte(std::uint8_t byte) {
@@ -163,15 +159,15 @@ void TextScreen::show_cursor_mark(bool insert_mode) {
       .colour = canvas_.foreground_colour(),
   };
   cursor_mark_ = mark;
-  canvas_.xor_cell(left_px(mark.cell), top_px(mark.cell), insert_mode ? kInsertMarkFirstRow : 0,
-                   mark.colour);
+  canvas_.xor_cell(cell_left_px(mark.cell), cell_top_px(mark.cell),
+                   insert_mode ? kInsertMarkFirstRow : 0, mark.colour);
 }
 
 void TextScreen::hide_cursor_mark() {
   if (!cursor_mark_) return;
   const CursorMark mark = *cursor_mark_;
   cursor_mark_.reset();
-  canvas_.xor_cell(left_px(mark.cell), top_px(mark.cell),
+  canvas_.xor_cell(cell_left_px(mark.cell), cell_top_px(mark.cell),
                    mark.insert_mode ? kInsertMarkFirstRow : 0, mark.colour);
 }
 
@@ -179,9 +175,10 @@ ScreenPicture TextScreen::picture_without_cursor_mark() const {
   ScreenPicture picture = canvas_.picture();
   if (cursor_mark_) {
     const CursorMark& mark = *cursor_mark_;
-    const int first_row = top_px(mark.cell) + (mark.insert_mode ? kInsertMarkFirstRow : 0);
-    for (int row = first_row; row < top_px(mark.cell) + kCellPx; ++row) {
-      for (int column = left_px(mark.cell); column < left_px(mark.cell) + kCellPx; ++column) {
+    const int first_row = cell_top_px(mark.cell) + (mark.insert_mode ? kInsertMarkFirstRow : 0);
+    for (int row = first_row; row < cell_top_px(mark.cell) + kCellPx; ++row) {
+      for (int column = cell_left_px(mark.cell); column < cell_left_px(mark.cell) + kCellPx;
+           ++column) {
         picture.colour_numbers[pixel_index(column, row)] ^= mark.colour;
       }
     }

@@ -16,7 +16,7 @@
 
 #include "failures/run_time_error.h"
 #include "platform/key_source.h"
-#include "results/output_sink.h"
+#include "platform/output_sink.h"
 
 namespace talvorin {
 

@@ -103,7 +103,7 @@ class SessionKeys final : public KeySource {
 
 class Session final : public Platform {
  public:
-  Session(const PlatformOptions& options, const TextScreen& screen)
+  Session(const PlatformOptions& options, const ScreenView& screen)
       : screen_(screen), screenshots_folder_(options.screenshots_folder) {
     // A pipe whose reader has gone (standard output, or a results file on
     // a named pipe) makes a write fail with EPIPE instead of ending the
@@ -192,7 +192,7 @@ class Session final : public Platform {
   // bell says so.
   void take_screenshot() {
     try {
-      save_screenshot(screen_.picture_without_cursor_mark(), screenshots_folder_);
+      save_screenshot(screen_, screenshots_folder_);
     } catch (const ScreenshotError&) {
       display_->ring();
     } catch (const std::filesystem::filesystem_error&) {
@@ -200,7 +200,7 @@ class Session final : public Platform {
     }
   }
 
-  const TextScreen& screen_;
+  const ScreenView& screen_;
   std::filesystem::path screenshots_folder_;
   DisplayChoice display_choice_ = DisplayChoice::Auto;
   std::unique_ptr<Display> display_;
@@ -210,7 +210,7 @@ class Session final : public Platform {
 
 }  // namespace
 
-std::unique_ptr<Platform> Platform::open(const PlatformOptions& options, const TextScreen& screen) {
+std::unique_ptr<Platform> Platform::open(const PlatformOptions& options, const ScreenView& screen) {
   return std::make_unique<Session>(options, screen);
 }
 

@@ -22,11 +22,11 @@
 #include <memory>
 #include <optional>
 
-#include "dialogue/text_screen.h"
 #include "platform/bell.h"
 #include "platform/key_source.h"
 #include "platform/options.h"
 #include "platform/presenter.h"
+#include "platform/screen_view.h"
 #include "platform/startup_error.h"
 
 namespace talvorin {
@@ -43,7 +43,7 @@ struct ConsoleFlags {
 class Platform {
  public:
   // Throws StartupError. `screen` must outlive the Platform.
-  static std::unique_ptr<Platform> open(const PlatformOptions& options, const TextScreen& screen);
+  static std::unique_ptr<Platform> open(const PlatformOptions& options, const ScreenView& screen);
 
   virtual ~Platform() = default;
   Platform() = default;

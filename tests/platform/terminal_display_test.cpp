@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogue/text_screen.h"
 #include "platform/terminal_emulator.h"
 
 namespace talvorin::platform {

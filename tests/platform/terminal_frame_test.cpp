@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "dialogue/text_screen.h"
 #include "platform/private/utf8.h"
 #include "platform/terminal_emulator.h"
 
