@@ -23,6 +23,7 @@
 #include <optional>
 
 #include "platform/bell.h"
+#include "platform/console_flags.h"
 #include "platform/key_source.h"
 #include "platform/options.h"
 #include "platform/presenter.h"
@@ -30,15 +31,6 @@
 #include "platform/startup_error.h"
 
 namespace talvorin {
-
-// Set once at start. Standard input is the console when it is a terminal,
-// when a key script replaces the keyboard, or, with the window, when it is
-// /dev/null (a desktop launcher's). Standard output is the console when it
-// is a terminal and the display is not `none`.
-struct ConsoleFlags {
-  bool input_is_console = false;
-  bool output_is_console = false;
-};
 
 class Platform {
  public:

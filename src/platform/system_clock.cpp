@@ -2,6 +2,8 @@
 
 #include <time.h>
 
+#include <thread>
+
 namespace talvorin {
 
 namespace {
@@ -33,6 +35,10 @@ TimeOfDay SystemClock::time_of_day() {
   const int seconds = local.calendar.tm_sec > 59 ? 59 : local.calendar.tm_sec;
   return {local.calendar.tm_hour, local.calendar.tm_min, seconds,
           static_cast<int>(local.nanoseconds / 10'000'000)};
+}
+
+void SystemClock::pause(std::chrono::milliseconds duration) {
+  std::this_thread::sleep_for(duration);
 }
 
 }  // namespace talvorin

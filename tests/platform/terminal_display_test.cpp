@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dialogue/text_screen.h"
-#include "platform/terminal_emulator.h"
+#include "support/terminal_emulator.h"
 
 namespace talvorin::platform {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "dialogue/text_screen.h"
 #include "platform/private/utf8.h"
-#include "platform/terminal_emulator.h"
+#include "support/terminal_emulator.h"
 
 namespace talvorin::platform {
 namespace {

@@ -1,8 +1,8 @@
-#include "dialogue/key_notation.h"
-
-#include <gtest/gtest.h>
+#include "support/key_notation.h"
 
 #include <map>
+#include <stdexcept>
+#include <string>
 
 namespace talvorin::testing {
 
@@ -15,8 +15,7 @@ std::uint8_t alt_letter_scan(char letter) {
     const std::size_t at = kRows[row].find(letter);
     if (at != std::string_view::npos) return static_cast<std::uint8_t>(kFirst[row] + at);
   }
-  ADD_FAILURE() << "no Alt key for " << letter;
-  return 0;
+  throw std::invalid_argument(std::string("no Alt key for ") + letter);
 }
 
 Key named(const std::string& name) {
@@ -82,8 +81,7 @@ Key named(const std::string& name) {
     if (c == '0') return Key::extended(scan::kAlt0);
     return Key::extended(alt_letter_scan(c));
   }
-  ADD_FAILURE() << "unknown key name {" << name << "}";
-  return Key::character(0);
+  throw std::invalid_argument("unknown key name {" + name + "}");
 }
 
 }  // namespace
@@ -94,8 +92,7 @@ std::vector<Key> keys(std::string_view text) {
     if (text[i] == '{') {
       const std::size_t close = text.find('}', i);
       if (close == std::string_view::npos) {
-        ADD_FAILURE() << "unclosed { in " << text;
-        break;
+        throw std::invalid_argument("unclosed { in " + std::string(text));
       }
       result.push_back(named(std::string(text.substr(i + 1, close - i - 1))));
       i = close;
