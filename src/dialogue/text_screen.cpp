@@ -4,6 +4,7 @@
 #include <cassert>
 #include <string>
 
+#include "dialogue/private/extended_keys.h"
 #include "failures/run_time_error.h"
 #include "platform/font_8x8.h"
 
@@ -187,40 +188,7 @@ ScreenPicture TextScreen::picture_without_cursor_mark() const {
 }
 
 bool ends_key_wait(Key key) {
-  if (key.kind != Key::Kind::Extended) return true;
-  const std::uint8_t code = key.code;
-  const auto within = [code](std::uint8_t first, std::uint8_t last) {
-    return code >= first && code <= last;
-  };
-  switch (code) {
-    case scan::kLeft:
-    case scan::kRight:
-    case scan::kUp:
-    case scan::kDown:
-    case scan::kHome:
-    case scan::kEnd:
-    case scan::kPgUp:
-    case scan::kPgDn:
-    case scan::kIns:
-    case scan::kDel:
-    case scan::kCtrlLeft:
-    case scan::kCtrlRight:
-    case scan::kCtrlHome:
-    case scan::kCtrlEnd:
-    case scan::kCtrlPgUp:
-    case scan::kCtrlPgDn:
-    case scan::kShiftTab:
-    case scan::kCtrl2:
-      return true;
-    default:
-      break;
-  }
-  return within(scan::kF1, scan::kF10)                // F1 … F10
-         || within(scan::kShiftF1, scan::kAltF1 + 9)  // with Shift, Ctrl or Alt
-         || within(scan::kF11, scan::kAltF12)         // F11, F12 and their forms
-         || within(scan::kAltQ, scan::kAltP)          // Alt with a letter …
-         || within(scan::kAltA, scan::kAltL) || within(scan::kAltZ, scan::kAltM) ||
-         within(scan::kAlt1, scan::kAlt0);  // … or a digit
+  return key.kind != Key::Kind::Extended || extended_key_action(key.code).has_value();
 }
 
 bool texts_equal(std::string_view a, std::string_view b) { return a == b; }

@@ -131,11 +131,10 @@ class TextScreen final : public OutputSink, public ScreenView {
 };
 
 // Whether `key` ends the key wait: a key that gives a character (Ctrl+Break
-// included), or an extended key the line editor knows: the cursor keys
-// with their Ctrl forms (Left, Right, Up, Down, Home, End, PgUp, PgDn, Ins,
-// Del, Ctrl+Left, Ctrl+Right, Ctrl+Home, Ctrl+End, Ctrl+PgUp, Ctrl+PgDn),
-// Shift+Tab, Ctrl+2, F1 … F12 alone or with Shift, Ctrl or Alt, and Alt
-// with a letter or a digit.
+// included), or an extended key the line editor knows (the one table of
+// extended keys, dialogue/private/extended_keys.h): the cursor keys with
+// their Ctrl forms, Shift+Tab, Ctrl+2, F1 … F12 alone or with Shift, Ctrl or
+// Alt, and Alt with a letter or a digit.
 bool ends_key_wait(Key key);
 
 // True exactly when both texts have the same bytes in the same order.
