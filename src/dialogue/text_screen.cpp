@@ -133,6 +133,9 @@ void TextScreen::set_cursor(int row, int column) {
   cursor_ = CellPos{row, column};
 }
 
+// A member although it reads no state: the key wait is one of the screen's
+// operations, beside the prompts it follows.
+// NOLINTNEXTLINE(readability-convert-member-functions-to-static)
 void TextScreen::wait_key(KeySource& keys) {
   for (;;) {
     const std::optional<Key> key = keys.wait_key();

@@ -1,7 +1,6 @@
 #include "platform/system_clock.h"
 
-#include <time.h>
-
+#include <ctime>
 #include <thread>
 
 namespace talvorin {

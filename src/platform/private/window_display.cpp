@@ -215,7 +215,7 @@ struct WindowDisplay::Sdl {
   }
 
   void key_down(const SDL_KeyboardEvent& event) {
-    const SDL_Keymod mod = static_cast<SDL_Keymod>(event.keysym.mod);
+    const auto mod = static_cast<SDL_Keymod>(event.keysym.mod);
     const SDL_Scancode scancode = event.keysym.scancode;
     const bool alt = (mod & KMOD_ALT) != 0;
     if (alt && (mod & KMOD_CTRL) == 0 &&
@@ -306,7 +306,7 @@ struct WindowDisplay::Sdl {
     SDL_PauseAudioDevice(audio, 0);
   }
 
-  bool wait(int fd, int timeout_ms) {
+  bool wait(int fd, int timeout_ms) const {
     if (restored) return fd >= 0 && wait_readable(fd, -1, timeout_ms).first_ready;
     if (fd < 0) {
       if (timeout_ms < 0) {
