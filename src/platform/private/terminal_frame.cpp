@@ -108,7 +108,8 @@ void TerminalFrameWriter::write_frame(const ScreenView& screen, std::string& out
   for (int row = 1; row <= kRows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
       const TerminalCell cell = terminal_cell(screen, CellPos{row, column});
-      TerminalCell& last = shown_[(static_cast<std::size_t>(row) - 1) * kColumns + (static_cast<std::size_t>(column) - 1)];
+      TerminalCell& last = shown_[(static_cast<std::size_t>(row) - 1) * kColumns +
+                                  (static_cast<std::size_t>(column) - 1)];
       if (shown_valid_ && cell == last) continue;
       last = cell;
 
