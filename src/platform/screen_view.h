@@ -128,8 +128,6 @@ class ScreenView {
   // The picture as a screenshot shows it: without the cursor mark.
   virtual ScreenPicture picture_without_cursor_mark() const = 0;
 
-  ColourNumber pixel(int column, int row) const { return pixels()[pixel_index(column, row)]; }
-
  protected:
   ScreenView() = default;
   ScreenView(const ScreenView&) = default;
