@@ -14,6 +14,7 @@
 #include "platform/posix_file_system.h"
 #include "results/number_forms.h"
 #include "results/results_file.h"
+#include "support/fixed_clock.h"
 
 namespace talvorin {
 namespace {
@@ -55,12 +56,6 @@ BENCHMARK(BM_FreeFormOfAMillionReals)->Unit(benchmark::kMillisecond);
 void BM_FieldBOfAMillionReals(benchmark::State& state) { format_million<field_b_text>(state); }
 BENCHMARK(BM_FieldBOfAMillionReals)->Unit(benchmark::kMillisecond);
 
-class FixedClock final : public Clock {
- public:
-  CalendarDate date() override { return {2025, 12, 21}; }
-  TimeOfDay time_of_day() override { return {16, 45, 9, 0}; }
-};
-
 void BM_ResultsFileOf16383Points(benchmark::State& state) {
   RunRecord record;
   record.npts = Real(16383.0f);
@@ -79,7 +74,7 @@ void BM_ResultsFileOf16383Points(benchmark::State& state) {
   const std::string name =
       (std::filesystem::temp_directory_path() / "talvorin-bench-results.txt").string();
   PosixFileSystem file_system;
-  FixedClock clock;
+  testing::FixedClock clock({2025, 12, 21}, {16, 45, 9, 0});
   for (auto _ : state) {
     ResultsFile file(file_system);
     write_results(file, name, record, clock);

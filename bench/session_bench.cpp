@@ -1,59 +1,44 @@
-// Whole sessions of the dialogue in one process, headless: the default
-// hydrogen run and the same with 16383 points, from the first prompt to the
-// written results file. What a session costs beyond the program's start-up.
+// Whole runs of the program in one process, headless: the default hydrogen
+// run and the same with 16383 points, from the first prompt through the
+// written results file to the closing steps, assembled as talvorin
+// assembles itself. What a run costs beyond the process's start-up.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <string>
-#include <vector>
 
-#include "dialogue/dialogue_flow.h"
-#include "dialogue/prompted_read.h"
+#include "dialogue/program.h"
 #include "dialogue/text_screen.h"
 #include "platform/posix_file_system.h"
 #include "platform/system_clock.h"
+#include "support/recording_sink.h"
+#include "support/scripted_keys.h"
+#include "support/silent_bell.h"
 
 namespace talvorin {
 namespace {
-
-class TypedKeys final : public KeySource {
- public:
-  explicit TypedKeys(std::string_view text) {
-    for (const char c : text)
-      keys_.push_back(Key::character(c == '\n' ? 13 : static_cast<std::uint8_t>(c)));
-  }
-  std::optional<Key> wait_key() override {
-    if (next_ == keys_.size()) return std::nullopt;
-    return keys_[next_++];
-  }
-  void discard_waiting_keys() override { next_ = keys_.size(); }
-
- private:
-  std::vector<Key> keys_;
-  std::size_t next_ = 0;
-};
-
-class SilentBell final : public Bell {
- public:
-  void ring() override {}
-};
 
 void run_session(benchmark::State& state, const std::string& point_count) {
   const std::string file = (std::filesystem::temp_directory_path() / "talvorin-bench.txt").string();
   const std::string script = point_count + "\n1\n1\n0\n-0.5\n20\n\n\nx\n" + file + "\n";
   for (auto _ : state) {
-    RunRecord record;
     TextScreen screen;
-    TypedKeys keys(script);
-    SilentBell bell;
-    PromptedInput input(screen, keys, bell);
+    testing::ScriptedKeys keys(testing::typed(script));
+    testing::SilentBell bell;
     PosixFileSystem file_system;
-    ResultsFile results_file(file_system);
     SystemClock clock;
-    DialogueFlow flow(record, screen, input, keys, results_file, clock);
-    flow.run();
-    results_file.close();
-    benchmark::DoNotOptimize(record.Pmax);
+    testing::RecordingSink standard_output;
+    Program program(screen, {
+                                .keys = keys,
+                                .bell = bell,
+                                .clock = clock,
+                                .file_system = file_system,
+                                .standard_output = standard_output,
+                                .console = {},
+                            });
+    const RunEnding ending = program.run();
+    if (ending.error_number != 0) state.SkipWithError("the run did not end normally");
+    benchmark::DoNotOptimize(program.record().Pmax);
   }
   std::filesystem::remove(file);
 }

@@ -27,6 +27,8 @@
 #include "dialogue/text_screen.h"
 #include "failures/run_time_error.h"
 #include "fuzz_keys.h"
+#include "support/scripted_keys.h"
+#include "support/silent_bell.h"
 
 namespace {
 
@@ -69,38 +71,18 @@ void edit_with_the_model(const std::vector<Key>& keys) {
   }
 }
 
-// The keys in order; a break drops nothing, so the reads go on after it.
-class FuzzKeys : public talvorin::KeySource {
- public:
-  FuzzKeys(const talvorin::TextScreen& screen, std::vector<Key> keys)
-      : screen_(screen), keys_(std::move(keys)) {}
-
-  std::optional<Key> wait_key() override {
-    // While a line is edited the mark stands in the viewport.
-    const auto& mark = screen_.cursor_mark();
-    check(mark.has_value() && mark->cell.row >= 1 && mark->cell.row <= talvorin::kViewportLastRow &&
-          mark->cell.column >= 1 && mark->cell.column <= talvorin::kTextColumns);
-    if (next_ == keys_.size()) return std::nullopt;
-    return keys_[next_++];
-  }
-  void discard_waiting_keys() override {}
-  bool done() const { return next_ == keys_.size(); }
-
- private:
-  const talvorin::TextScreen& screen_;
-  std::vector<Key> keys_;
-  std::size_t next_ = 0;
-};
-
-class SilentBell : public talvorin::Bell {
- public:
-  void ring() override {}
-};
-
 void read_on_the_screen(std::vector<Key> keys) {
   talvorin::TextScreen screen;
-  FuzzKeys source(screen, std::move(keys));
-  SilentBell bell;
+  // The keys in order; a break drops nothing, so the reads go on after it.
+  talvorin::testing::ScriptedKeys source(std::move(keys));
+  source.discard_drops_keys = false;
+  source.on_wait = [&screen](std::size_t) {
+    // While a line is edited the mark stands in the viewport.
+    const std::optional<talvorin::CursorMark> mark = screen.cursor_mark();
+    check(mark.has_value() && mark->cell.row >= 1 && mark->cell.row <= talvorin::kViewportLastRow &&
+          mark->cell.column >= 1 && mark->cell.column <= talvorin::kTextColumns);
+  };
+  talvorin::testing::SilentBell bell;
   talvorin::PromptedInput input(screen, source, bell);
   // Prompts of both forms and lengths, as the dialogue asks them.
   const std::string_view prompts[] = {"numero de puntos para el calculo [500] ", "", "energia=",
@@ -118,7 +100,7 @@ void read_on_the_screen(std::vector<Key> keys) {
     } catch (const talvorin::BreakRequest&) {
       check(!screen.cursor_mark().has_value());
     } catch (const talvorin::RunTimeError& error) {
-      check(error.number() == talvorin::ErrorNumber::InputPastEndOfFile && source.done());
+      check(error.number() == talvorin::ErrorNumber::InputPastEndOfFile && source.left() == 0);
       return;
     }
   }

@@ -23,11 +23,13 @@
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/font_8x8.h"
+#include "platform/screen_view.h"
 
 namespace {
 
-using Glyph = std::array<std::uint8_t, 8>;
-constexpr int kCellPx = 8;
+using Glyph = talvorin::Glyph8x8;
+using talvorin::kCellPx;
 
 struct FreeTypeFont {
   FT_Library library = nullptr;

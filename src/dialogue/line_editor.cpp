@@ -1,10 +1,13 @@
-// The key table of the line editor. Keys arrive in the PC's form: a
+// The line editor and its table of character keys (the extended keys have
+// theirs in private/extended_keys.cpp). Keys arrive in the PC's form: a
 // character code (Ctrl with a letter gives the codes 1 … 26, so every
 // editing key has a control-code twin), an extended key by its scan code, or
 // Ctrl+Break.
 #include "dialogue/line_editor.h"
 
 #include <algorithm>
+
+#include "dialogue/private/extended_keys.h"
 
 namespace talvorin {
 
@@ -71,58 +74,6 @@ EditAction character_action(std::uint8_t code) {
   }
 }
 
-bool in(std::uint8_t code, std::uint8_t first, std::uint8_t last) {
-  return code >= first && code <= last;
-}
-
-EditAction extended_action(std::uint8_t scan_code) {
-  switch (scan_code) {
-    case scan::kLeft:
-      return EditAction::Left;
-    case scan::kRight:
-      return EditAction::Right;
-    case scan::kHome:
-      return EditAction::Home;
-    case scan::kEnd:
-      return EditAction::End;
-    case scan::kCtrlLeft:
-      return EditAction::WordLeft;
-    case scan::kCtrlRight:
-      return EditAction::WordRight;
-    case scan::kCtrlEnd:
-      return EditAction::EraseToEnd;
-    case scan::kIns:
-      return EditAction::ToggleInsert;
-    case scan::kDel:
-      return EditAction::Delete;
-    case scan::kUp:
-    case scan::kDown:
-    case scan::kPgUp:
-    case scan::kPgDn:
-    case scan::kCtrlHome:
-    case scan::kCtrlPgUp:
-    case scan::kCtrlPgDn:
-    case scan::kShiftTab:
-    case scan::kCtrl2:
-      return EditAction::Bell;
-    default:
-      break;
-  }
-  // F1 … F10 and F11, F12 carry no text in this program: nothing.
-  if (in(scan_code, scan::kF1, scan::kF10) || scan_code == scan::kF11 || scan_code == scan::kF12) {
-    return EditAction::Ignore;
-  }
-  const bool alt_letter = in(scan_code, scan::kAltQ, scan::kAltP) ||
-                          in(scan_code, scan::kAltA, scan::kAltL) ||
-                          in(scan_code, scan::kAltZ, scan::kAltM);
-  const bool alt_digit = in(scan_code, scan::kAlt1, scan::kAlt0);
-  // Shift, Ctrl and Alt with F1 … F10, then with F11 and F12.
-  const bool modified_function_key = in(scan_code, scan::kShiftF1, scan::kAltF1 + 9) ||
-                                     in(scan_code, scan::kShiftF11, scan::kAltF12);
-  if (alt_letter || alt_digit || modified_function_key) return EditAction::Bell;
-  return EditAction::Ignore;
-}
-
 }  // namespace
 
 EditAction edit_action(Key key) {
@@ -130,7 +81,7 @@ EditAction edit_action(Key key) {
     case Key::Kind::Character:
       return character_action(key.code);
     case Key::Kind::Extended:
-      return extended_action(key.code);
+      return extended_key_action(key.code).value_or(EditAction::Ignore);
     case Key::Kind::CtrlBreak:
       return EditAction::Break;
   }

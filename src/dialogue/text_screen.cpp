@@ -4,6 +4,7 @@
 #include <cassert>
 #include <string>
 
+#include "dialogue/private/extended_keys.h"
 #include "failures/run_time_error.h"
 #include "platform/font_8x8.h"
 
@@ -11,7 +12,6 @@ namespace talvorin {
 
 namespace {
 
-constexpr int kCellPx = 8;
 constexpr CellContent kBlankCell{};
 // Insert mode marks the lower half of the cell.
 constexpr int kInsertMarkFirstRow = 4;
@@ -21,9 +21,6 @@ constexpr int kInsertMarkFirstRow = 4;
 // key in this program.
 constexpr int kKeyLineEntryColumns = 8;
 constexpr int kKeyLineEntries = kTextColumns / kKeyLineEntryColumns;
-
-int left_px(CellPos cell) { return (cell.column - 1) * kCellPx; }
-int top_px(CellPos cell) { return (cell.row - 1) * kCellPx; }
 
 [[noreturn]] void raise_illegal_function_call() {
   raise(ErrorNumber::IllegalFunctionCall, Subsystem::Dialogue);
@@ -39,7 +36,7 @@ void TextScreen::draw_character(CellPos cell, std::uint8_t byte) {
   // The cell is remembered before the pixels change, so a presenter that
   // shows the screen on the canvas's notice sees both.
   cells_[index_of(cell)] = CellContent{byte, colour};
-  canvas_.draw_cell(left_px(cell), top_px(cell), kFont8x8[byte], colour);
+  canvas_.draw_cell(cell_left_px(cell), cell_top_px(cell), kFont8x8[byte], colour);
 }
 
 void TextScreen::write_byte(std::uint8_t byte) {
@@ -136,6 +133,9 @@ void TextScreen::set_cursor(int row, int column) {
   cursor_ = CellPos{row, column};
 }
 
+// A member although it reads no state: the key wait is one of the screen's
+// operations, beside the prompts it follows.
+// NOLINTNEXTLINE(readability-convert-member-functions-to-static)
 void TextScreen::wait_key(KeySource& keys) {
   for (;;) {
     const std::optional<Key> key = keys.wait_key();
@@ -163,15 +163,15 @@ void TextScreen::show_cursor_mark(bool insert_mode) {
       .colour = canvas_.foreground_colour(),
   };
   cursor_mark_ = mark;
-  canvas_.xor_cell(left_px(mark.cell), top_px(mark.cell), insert_mode ? kInsertMarkFirstRow : 0,
-                   mark.colour);
+  canvas_.xor_cell(cell_left_px(mark.cell), cell_top_px(mark.cell),
+                   insert_mode ? kInsertMarkFirstRow : 0, mark.colour);
 }
 
 void TextScreen::hide_cursor_mark() {
   if (!cursor_mark_) return;
   const CursorMark mark = *cursor_mark_;
   cursor_mark_.reset();
-  canvas_.xor_cell(left_px(mark.cell), top_px(mark.cell),
+  canvas_.xor_cell(cell_left_px(mark.cell), cell_top_px(mark.cell),
                    mark.insert_mode ? kInsertMarkFirstRow : 0, mark.colour);
 }
 
@@ -179,9 +179,10 @@ ScreenPicture TextScreen::picture_without_cursor_mark() const {
   ScreenPicture picture = canvas_.picture();
   if (cursor_mark_) {
     const CursorMark& mark = *cursor_mark_;
-    const int first_row = top_px(mark.cell) + (mark.insert_mode ? kInsertMarkFirstRow : 0);
-    for (int row = first_row; row < top_px(mark.cell) + kCellPx; ++row) {
-      for (int column = left_px(mark.cell); column < left_px(mark.cell) + kCellPx; ++column) {
+    const int first_row = cell_top_px(mark.cell) + (mark.insert_mode ? kInsertMarkFirstRow : 0);
+    for (int row = first_row; row < cell_top_px(mark.cell) + kCellPx; ++row) {
+      for (int column = cell_left_px(mark.cell); column < cell_left_px(mark.cell) + kCellPx;
+           ++column) {
         picture.colour_numbers[pixel_index(column, row)] ^= mark.colour;
       }
     }
@@ -190,40 +191,7 @@ ScreenPicture TextScreen::picture_without_cursor_mark() const {
 }
 
 bool ends_key_wait(Key key) {
-  if (key.kind != Key::Kind::Extended) return true;
-  const std::uint8_t code = key.code;
-  const auto within = [code](std::uint8_t first, std::uint8_t last) {
-    return code >= first && code <= last;
-  };
-  switch (code) {
-    case scan::kLeft:
-    case scan::kRight:
-    case scan::kUp:
-    case scan::kDown:
-    case scan::kHome:
-    case scan::kEnd:
-    case scan::kPgUp:
-    case scan::kPgDn:
-    case scan::kIns:
-    case scan::kDel:
-    case scan::kCtrlLeft:
-    case scan::kCtrlRight:
-    case scan::kCtrlHome:
-    case scan::kCtrlEnd:
-    case scan::kCtrlPgUp:
-    case scan::kCtrlPgDn:
-    case scan::kShiftTab:
-    case scan::kCtrl2:
-      return true;
-    default:
-      break;
-  }
-  return within(scan::kF1, scan::kF10)                // F1 … F10
-         || within(scan::kShiftF1, scan::kAltF1 + 9)  // with Shift, Ctrl or Alt
-         || within(scan::kF11, scan::kAltF12)         // F11, F12 and their forms
-         || within(scan::kAltQ, scan::kAltP)          // Alt with a letter …
-         || within(scan::kAltA, scan::kAltL) || within(scan::kAltZ, scan::kAltM) ||
-         within(scan::kAlt1, scan::kAlt0);  // … or a digit
+  return key.kind != Key::Kind::Extended || extended_key_action(key.code).has_value();
 }
 
 bool texts_equal(std::string_view a, std::string_view b) { return a == b; }

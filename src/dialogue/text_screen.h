@@ -22,46 +22,18 @@
 
 #include "platform/key.h"
 #include "platform/key_source.h"
+#include "platform/output_sink.h"
 #include "platform/presenter.h"
+#include "platform/screen_view.h"
 #include "plots/canvas.h"
-#include "results/output_sink.h"
 
 namespace talvorin {
 
-inline constexpr int kTextRows = 25;
-inline constexpr int kTextColumns = 80;
 inline constexpr int kViewportLastRow = 24;  // rows 1 … 24 scroll
 inline constexpr int kKeyLineRow = 25;
 inline constexpr int kPendingWrapColumn = 81;
 
-// A text cell, counted from 1: row 1 … 25, column 1 … 80 (and 81 for the
-// cursor in the pending-wrap state).
-struct CellPos {
-  int row = 1;
-  int column = 1;
-  friend constexpr bool operator==(CellPos, CellPos) = default;
-};
-
-// What a cell last received: the character and the colour it was drawn in.
-// A cleared or scrolled-in cell holds a blank in colour 0. Drawing over a
-// cell does not change this; the pixels tell whether it still shows.
-struct CellContent {
-  std::uint8_t character = ' ';
-  ColourNumber colour = 0;
-  friend constexpr bool operator==(CellContent, CellContent) = default;
-};
-
-// The line editor's cursor mark while it is shown: the text colour
-// exclusive-ored into the cell's pixels, the whole cell in overwrite mode,
-// its lower half (pixel rows 4 … 7) in insert mode.
-struct CursorMark {
-  CellPos cell;
-  bool insert_mode = false;
-  ColourNumber colour = 0;
-  friend constexpr bool operator==(CursorMark, CursorMark) = default;
-};
-
-class TextScreen final : public OutputSink {
+class TextScreen final : public OutputSink, public ScreenView {
  public:
   // The screen as selecting the graphics screen leaves it: all blank,
   // foreground 15, cursor at row 1, column 1, function-key line off.
@@ -132,14 +104,13 @@ class TextScreen final : public OutputSink {
   // is shown.
   void hide_cursor_mark();
 
-  // For the display back ends.
-  //
-  // The cursor mark, if it is shown now.
-  const std::optional<CursorMark>& cursor_mark() const { return cursor_mark_; }
-  // What `cell` (row 1 … 25, column 1 … 80) last received.
-  const CellContent& cell(CellPos cell) const { return cells_[index_of(cell)]; }
-  // The picture as a screenshot shows it: without the cursor mark.
-  ScreenPicture picture_without_cursor_mark() const;
+  // The screen view the display back ends read.
+  std::span<const ColourNumber> pixels() const override { return canvas_.pixels(); }
+  std::array<Rgb, kPaletteSize> palette() const override { return canvas_.palette_rgb(); }
+  std::uint64_t change_count() const override { return canvas_.change_count(); }
+  const CellContent& cell(CellPos cell) const override { return cells_[index_of(cell)]; }
+  std::optional<CursorMark> cursor_mark() const override { return cursor_mark_; }
+  ScreenPicture picture_without_cursor_mark() const override;
 
  private:
   static std::size_t index_of(CellPos cell) {
@@ -160,11 +131,10 @@ class TextScreen final : public OutputSink {
 };
 
 // Whether `key` ends the key wait: a key that gives a character (Ctrl+Break
-// included), or an extended key the line editor knows: the cursor keys
-// with their Ctrl forms (Left, Right, Up, Down, Home, End, PgUp, PgDn, Ins,
-// Del, Ctrl+Left, Ctrl+Right, Ctrl+Home, Ctrl+End, Ctrl+PgUp, Ctrl+PgDn),
-// Shift+Tab, Ctrl+2, F1 … F12 alone or with Shift, Ctrl or Alt, and Alt
-// with a letter or a digit.
+// included), or an extended key the line editor knows (the one table of
+// extended keys, dialogue/private/extended_keys.h): the cursor keys with
+// their Ctrl forms, Shift+Tab, Ctrl+2, F1 … F12 alone or with Shift, Ctrl or
+// Alt, and Alt with a letter or a digit.
 bool ends_key_wait(Key key);
 
 // True exactly when both texts have the same bytes in the same order.

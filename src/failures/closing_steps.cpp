@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <string_view>
-#include <thread>
 
 namespace talvorin {
 
@@ -31,7 +30,7 @@ std::string four_hex_digits(unsigned value) {
 
 void report(const RunTimeError& error, const ClosingServices& services) {
   const int step = services.dialogue_step ? services.dialogue_step() : 0;
-  OutputSink& console = *services.console;
+  OutputSink& console = services.console;
   console.line_end();
   write_characters(console, report_text(error, step));
   console.line_end();
@@ -61,7 +60,7 @@ RunEnding run_to_the_end(const std::function<void()>& dialogue, const ClosingSer
     report(error, services);
   } catch (const BreakRequest& request) {
     ending.error_number = kBreakErrorNumber;
-    write_characters(*services.console, "*Break*");
+    write_characters(services.console, "*Break*");
     // A closed window leaves nobody to press the key.
     key_wait_possible = !request.window_closed;
   } catch (const NormalEndRequest&) {
@@ -79,15 +78,15 @@ RunEnding run_to_the_end(const std::function<void()>& dialogue, const ClosingSer
     }
   }
 
-  if (ending.error_number != 0 && key_wait_possible && services.input_is_console &&
-      services.output_is_console) {
-    OutputSink& console = *services.console;
+  if (ending.error_number != 0 && key_wait_possible && services.console_flags.input_is_console &&
+      services.console_flags.output_is_console) {
+    OutputSink& console = services.console;
     console.line_end();
     write_characters(console, "Hit any key to return to system");
-    std::this_thread::sleep_for(kKeyWaitPause);
+    services.clock.pause(kKeyWaitPause);
     try {
-      services.keys->discard_waiting_keys();
-      services.keys->wait_key();  // the end of the input ends the wait as a key does
+      services.keys.discard_waiting_keys();
+      services.keys.wait_key();  // the end of the input ends the wait as a key does
     } catch (const BreakRequest&) {
       // The window was closed during the wait: the program ends all the same.
     }

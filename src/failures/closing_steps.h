@@ -15,23 +15,27 @@
 #include <string>
 
 #include "failures/run_time_error.h"
+#include "platform/clock.h"
+#include "platform/console_flags.h"
 #include "platform/key_source.h"
-#include "results/output_sink.h"
+#include "platform/output_sink.h"
 
 namespace talvorin {
 
+// What the closing steps use, given by the program's assembly.
 struct ClosingServices {
   // Where reports go: the text screen when standard output is the console,
   // otherwise standard output itself.
-  OutputSink* console = nullptr;
-  KeySource* keys = nullptr;
-  bool input_is_console = false;
-  bool output_is_console = false;
+  OutputSink& console;
+  KeySource& keys;
+  // The pause before the closing key wait.
+  Clock& clock;
+  ConsoleFlags console_flags;
   // Flushes and closes every open file; raises the matching run-time error
-  // once for a file that fails, having forgotten it.
+  // once for a file that fails, having forgotten it. May be empty.
   std::function<void()> close_files;
   // The step of the dialogue running now: the second group of the report's
-  // address.
+  // address. Empty: step 0.
   std::function<int()> dialogue_step;
 };
 

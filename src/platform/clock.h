@@ -1,5 +1,7 @@
-// The system clock: the calendar date and the time of day.
+// The system clock: the calendar date, the time of day, and pauses.
 #pragma once
+
+#include <chrono>
 
 namespace talvorin {
 
@@ -24,6 +26,10 @@ class Clock {
   // after it.
   virtual CalendarDate date() = 0;
   virtual TimeOfDay time_of_day() = 0;
+
+  // Called by the closing steps before their key wait: returns after
+  // `duration` has passed.
+  virtual void pause(std::chrono::milliseconds duration) = 0;
 };
 
 }  // namespace talvorin

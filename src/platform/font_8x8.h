@@ -9,11 +9,13 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/screen_view.h"
+
 namespace talvorin {
 
-// One character shape: 8 pixel rows from the top; in each row byte the most
+// One character shape: a cell's 8 pixel rows from the top; in each row byte the most
 // significant bit is the leftmost pixel, a set bit a pixel of the shape.
-using Glyph8x8 = std::array<std::uint8_t, 8>;
+using Glyph8x8 = std::array<std::uint8_t, kCellPx>;
 
 // The shape of every code 0 … 255 (code 0 is blank).
 extern const std::array<Glyph8x8, 256> kFont8x8;

@@ -1,5 +1,7 @@
 // The platform session: from the options to a display, a key feed and the
-// one key queue between them.
+// one key queue between them. The start-up rules (startup_rules.h) choose
+// which; the session detects the facts they decide on and carries the
+// choice out.
 //
 //   options ──► display (window | terminal | none) ──► Presenter, Bell
 //           └─► feed (script | terminal | window | redirected bytes)
@@ -12,8 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -30,7 +32,9 @@
 #include "platform/private/terminal_display.h"
 #include "platform/private/terminal_mode.h"
 #include "platform/private/window_display.h"
+#include "platform/process_signals.h"
 #include "platform/screenshot.h"
+#include "platform/startup_rules.h"
 
 namespace talvorin {
 
@@ -48,6 +52,25 @@ bool is_dev_null(int fd) {
   struct stat null_device = {};
   return ::fstat(fd, &stream) == 0 && ::stat("/dev/null", &null_device) == 0 &&
          S_ISCHR(stream.st_mode) && stream.st_rdev == null_device.st_rdev;
+}
+
+const char* environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+// What the start-up rules decide on, as found now.
+StartupFacts detect_facts(const PlatformOptions& options) {
+  return {
+      .display = options.display,
+      .key_script = options.keys_file.has_value(),
+      .input_is_terminal = ::isatty(kStandardInput) == 1,
+      .input_is_dev_null = is_dev_null(kStandardInput),
+      .output_is_terminal = ::isatty(kStandardOutput) == 1,
+      .window_opens = platform::WindowDisplay::can_open(),
+      .term = environment("TERM"),
+      .colorterm = environment("COLORTERM"),
+  };
 }
 
 std::vector<KeyAction> read_key_script(const std::string& file_name) {
@@ -101,17 +124,13 @@ class SessionKeys final : public KeySource {
   std::deque<KeyAction> queue_;
 };
 
-class Session final : public Platform {
+class PlatformSession final : public Platform {
  public:
-  Session(const PlatformOptions& options, const TextScreen& screen)
+  PlatformSession(const PlatformOptions& options, const ScreenView& screen)
       : screen_(screen), screenshots_folder_(options.screenshots_folder) {
-    // A pipe whose reader has gone (standard output, or a results file on
-    // a named pipe) makes a write fail with EPIPE instead of ending the
-    // process by SIGPIPE: the results file then ends the run with its
-    // report, and a report nobody reads still ends with exit status 0.
-    // Ignored before the terminal's handlers are installed, so they leave
-    // it ignored.
-    std::signal(SIGPIPE, SIG_IGN);
+    // Before the terminal's handlers are installed, so they leave these
+    // settings as they are.
+    set_process_signals();
     std::optional<std::vector<KeyAction>> script;
     if (options.keys_file) script = read_key_script(*options.keys_file);
     if (options.screenshots_folder != "." &&
@@ -119,61 +138,52 @@ class Session final : public Platform {
       throw StartupError{"the screenshot folder " + options.screenshots_folder + " does not exist"};
     }
 
-    const bool input_is_terminal = ::isatty(kStandardInput) == 1;
-    const bool output_is_terminal = ::isatty(kStandardOutput) == 1;
+    StartupFacts facts = detect_facts(options);
+    StartupChoice choice = choose_startup(facts);
     const auto screenshot = [this] { take_screenshot(); };
-
-    display_choice_ = options.display;
-    if (display_choice_ == DisplayChoice::Auto) {
-      display_choice_ = output_is_terminal ? DisplayChoice::Terminal : DisplayChoice::None;
-      if (platform::WindowDisplay::can_open()) display_choice_ = DisplayChoice::Window;
-    }
-
-    // With the window, a standard input of /dev/null (a desktop launcher's)
-    // is the console, and the window's keyboard is read.
-    const bool window = display_choice_ == DisplayChoice::Window;
-    const bool window_keyboard =
-        window && !script && (input_is_terminal || is_dev_null(kStandardInput));
-    if (window) {
+    if (choice.display == DisplayChoice::Window) {
       try {
-        display_ = std::make_unique<platform::WindowDisplay>(screen, window_keyboard, screenshot);
+        display_ =
+            std::make_unique<platform::WindowDisplay>(screen, choice.window_keyboard, screenshot);
       } catch (const StartupError&) {
         if (options.display == DisplayChoice::Window) throw;
         // auto: the display named in the environment did not take a window.
-        display_choice_ = output_is_terminal ? DisplayChoice::Terminal : DisplayChoice::None;
+        facts.window_opens = false;
+        choice = choose_startup(facts);
       }
     }
-    if (display_choice_ == DisplayChoice::Terminal) {
+    if (choice.display == DisplayChoice::Terminal) {
       display_ = std::make_unique<platform::TerminalDisplay>(screen, kStandardOutput);
-    } else if (display_choice_ == DisplayChoice::None) {
+    } else if (choice.display == DisplayChoice::None) {
       display_ = std::make_unique<platform::NoneDisplay>();
     }
 
     std::unique_ptr<KeyFeed> feed;
-    bool holds_typed_ahead = false;
-    if (script) {
-      feed = std::make_unique<platform::ScriptFeed>(std::move(*script));
-    } else if (display_choice_ == DisplayChoice::Window && window_keyboard) {
-      feed = std::make_unique<platform::WindowFeed>();
-      holds_typed_ahead = true;
-    } else if (input_is_terminal) {
-      platform::enter_raw_mode(kStandardInput);
-      feed = std::make_unique<platform::TerminalFeed>(kStandardInput);
-      holds_typed_ahead = true;
-    } else {
-      feed = std::make_unique<platform::ByteFeed>(kStandardInput);
+    switch (choice.keys) {
+      case KeyFeedChoice::Script:
+        feed = std::make_unique<platform::ScriptFeed>(std::move(*script));
+        break;
+      case KeyFeedChoice::Window:
+        feed = std::make_unique<platform::WindowFeed>();
+        break;
+      case KeyFeedChoice::Terminal:
+        platform::enter_raw_mode(kStandardInput);
+        feed = std::make_unique<platform::TerminalFeed>(kStandardInput);
+        break;
+      case KeyFeedChoice::Bytes:
+        feed = std::make_unique<platform::ByteFeed>(kStandardInput);
+        break;
     }
 
-    flags_.input_is_console = script.has_value() || input_is_terminal ||
-                              (display_choice_ == DisplayChoice::Window && window_keyboard);
-    flags_.output_is_console = output_is_terminal && display_choice_ != DisplayChoice::None;
-    keys_ =
-        std::make_unique<SessionKeys>(*display_, std::move(feed), holds_typed_ahead, screenshot);
+    display_choice_ = choice.display;
+    flags_ = choice.console;
+    keys_ = std::make_unique<SessionKeys>(*display_, std::move(feed), choice.holds_typed_ahead,
+                                          screenshot);
   }
 
-  ~Session() override { restore(); }
-  Session(const Session&) = delete;
-  Session& operator=(const Session&) = delete;
+  ~PlatformSession() override { restore(); }
+  PlatformSession(const PlatformSession&) = delete;
+  PlatformSession& operator=(const PlatformSession&) = delete;
 
   Presenter& presenter() override { return *display_; }
   KeySource& keys() override { return *keys_; }
@@ -192,7 +202,7 @@ class Session final : public Platform {
   // bell says so.
   void take_screenshot() {
     try {
-      save_screenshot(screen_.picture_without_cursor_mark(), screenshots_folder_);
+      save_screenshot(screen_, screenshots_folder_);
     } catch (const ScreenshotError&) {
       display_->ring();
     } catch (const std::filesystem::filesystem_error&) {
@@ -200,7 +210,7 @@ class Session final : public Platform {
     }
   }
 
-  const TextScreen& screen_;
+  const ScreenView& screen_;
   std::filesystem::path screenshots_folder_;
   DisplayChoice display_choice_ = DisplayChoice::Auto;
   std::unique_ptr<Display> display_;
@@ -210,8 +220,8 @@ class Session final : public Platform {
 
 }  // namespace
 
-std::unique_ptr<Platform> Platform::open(const PlatformOptions& options, const TextScreen& screen) {
-  return std::make_unique<Session>(options, screen);
+std::unique_ptr<Platform> Platform::open(const PlatformOptions& options, const ScreenView& screen) {
+  return std::make_unique<PlatformSession>(options, screen);
 }
 
 StartUp start_up(int argc, const char* const* argv) {

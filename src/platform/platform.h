@@ -1,15 +1,18 @@
 // The platform: everything outside the program (display, keyboard, bell,
 // console flags), chosen by the command-line options and given back at the
-// end. This is the one entry point the start-up uses.
+// end. This is the one entry point the start-up uses (open_console of
+// dialogue/program.h takes steps 1 to 3 for the program and the probe).
 //
-// Call order, in main():
+// Call order:
 //   1. start_up(argc, argv): parses the options; --help, --version and a
 //      bad option are handled there (print, then exit with 0 or 2).
-//   2. Platform::open(options, screen): reads the key script, chooses the
-//      back end (auto: window, else terminal, else none), opens it (the
-//      window, or the terminal's own screen and raw mode with its signal
-//      handlers) and records the console flags. A failure here is a
-//      StartupError: print it and exit with 2, as for a bad option.
+//   2. Platform::open(options, screen): sets the process's signals
+//      (process_signals.h), reads the key script, detects the facts the
+//      start-up rules decide on and carries out their choice
+//      (startup_rules.h): opens the back end (the window, or the
+//      terminal's own screen and raw mode with its signal handlers), the
+//      key feed and the console flags. A failure here is a StartupError:
+//      print it and exit with 2, as for a bad option.
 //   3. screen.set_presenter(&platform.presenter()); the dialogue then reads
 //      keys from platform.keys() and rings platform.bell(); the closing
 //      steps read platform.console_flags().
@@ -22,28 +25,20 @@
 #include <memory>
 #include <optional>
 
-#include "dialogue/text_screen.h"
 #include "platform/bell.h"
+#include "platform/console_flags.h"
 #include "platform/key_source.h"
 #include "platform/options.h"
 #include "platform/presenter.h"
+#include "platform/screen_view.h"
 #include "platform/startup_error.h"
 
 namespace talvorin {
 
-// Set once at start. Standard input is the console when it is a terminal,
-// when a key script replaces the keyboard, or, with the window, when it is
-// /dev/null (a desktop launcher's). Standard output is the console when it
-// is a terminal and the display is not `none`.
-struct ConsoleFlags {
-  bool input_is_console = false;
-  bool output_is_console = false;
-};
-
 class Platform {
  public:
   // Throws StartupError. `screen` must outlive the Platform.
-  static std::unique_ptr<Platform> open(const PlatformOptions& options, const TextScreen& screen);
+  static std::unique_ptr<Platform> open(const PlatformOptions& options, const ScreenView& screen);
 
   virtual ~Platform() = default;
   Platform() = default;

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 
 namespace talvorin {
 
@@ -57,11 +56,9 @@ std::unique_ptr<OutputFile> PosixFileSystem::open_for_writing(const std::string&
   if (name.empty() || name.find('\0') != std::string::npos) {
     raise_results_error(ErrorNumber::BadFileName);
   }
-  // Under a file size limit (ulimit -f) the write that passes it would end
-  // the process with SIGXFSZ, losing the report and the terminal's
-  // restoration; ignored, the write fails with EFBIG instead, which is
-  // "Disk full" like any block that cannot be written whole.
-  std::signal(SIGXFSZ, SIG_IGN);
+  // Under a file size limit the write that passes it fails with EFBIG
+  // ("Disk full"), SIGXFSZ being ignored since the start-up
+  // (process_signals.h).
   // Opened without blocking, so that a named pipe with no reader is refused
   // ("Device unavailable") instead of hanging the program; writes then block
   // as usual.

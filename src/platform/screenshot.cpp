@@ -235,4 +235,9 @@ ScreenPicture read_png(const std::filesystem::path& file) {
   return picture;
 }
 
+std::filesystem::path save_screenshot(const ScreenView& screen,
+                                      const std::filesystem::path& folder) {
+  return save_screenshot(screen.picture_without_cursor_mark(), folder);
+}
+
 }  // namespace talvorin

@@ -2,7 +2,7 @@
 //
 // The PrtSc key is taken by the platform, which saves the screen as it
 // stands, without the line editor's cursor mark
-// (TextScreen::picture_without_cursor_mark), as talvorin-NNN.png in the
+// (ScreenView::picture_without_cursor_mark), as talvorin-NNN.png in the
 // screenshot folder. The file is 640 × 200 with a palette of the 16 colours
 // currently displayed (entry 0 the background colour), 4 bits a pixel, each
 // pixel's index its colour number, and a pHYs chunk of 12 : 5 pixels a
@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "plots/canvas.h"
+#include "platform/screen_view.h"
 
 namespace talvorin {
 
@@ -30,6 +30,11 @@ void write_png(const ScreenPicture& picture, const std::filesystem::path& file);
 // number from 001 (more digits after 999), and returns the file's path. A
 // file of that name is never overwritten, even if it appears meanwhile.
 std::filesystem::path save_screenshot(const ScreenPicture& picture,
+                                      const std::filesystem::path& folder);
+
+// Saves the screen as it stands, without the line editor's cursor mark, as
+// save_screenshot of its picture does.
+std::filesystem::path save_screenshot(const ScreenView& screen,
                                       const std::filesystem::path& folder);
 
 // Reads a screenshot back: a 640 × 200 palette PNG, its pixel indices as

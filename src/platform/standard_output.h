@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "results/output_sink.h"
+#include "platform/output_sink.h"
 
 namespace talvorin {
 

@@ -1,6 +1,7 @@
 #include "platform/system_clock.h"
 
-#include <time.h>
+#include <ctime>
+#include <thread>
 
 namespace talvorin {
 
@@ -33,6 +34,10 @@ TimeOfDay SystemClock::time_of_day() {
   const int seconds = local.calendar.tm_sec > 59 ? 59 : local.calendar.tm_sec;
   return {local.calendar.tm_hour, local.calendar.tm_min, seconds,
           static_cast<int>(local.nanoseconds / 10'000'000)};
+}
+
+void SystemClock::pause(std::chrono::milliseconds duration) {
+  std::this_thread::sleep_for(duration);
 }
 
 }  // namespace talvorin

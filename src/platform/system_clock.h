@@ -9,6 +9,7 @@ class SystemClock final : public Clock {
  public:
   CalendarDate date() override;
   TimeOfDay time_of_day() override;
+  void pause(std::chrono::milliseconds duration) override;
 };
 
 }  // namespace talvorin

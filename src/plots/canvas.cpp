@@ -15,14 +15,13 @@ namespace {
 
 constexpr std::size_t kPixelCount = std::size_t{kScreenWidthPx} * kScreenHeightPx;
 constexpr PixelPos kScreenCentre{kScreenWidthPx / 2, kScreenHeightPx / 2};
-constexpr int kCellPx = 8;
 
 // Each row byte of a character shape spread to 8 pixel bytes: a set bit
 // (most significant first, leftmost) gives 0xFF, a clear one 0x00.
 constexpr std::array<std::uint64_t, 256> make_expanded_rows() {
   std::array<std::uint64_t, 256> expanded{};
   for (unsigned bits = 0; bits < 256; ++bits) {
-    std::array<std::uint8_t, 8> bytes{};
+    std::array<std::uint8_t, kCellPx> bytes{};
     for (unsigned pixel = 0; pixel < 8; ++pixel) {
       bytes[pixel] = (bits & (0x80U >> pixel)) != 0 ? 0xFF : 0x00;
     }
@@ -226,7 +225,7 @@ std::array<Rgb, kPaletteSize> Canvas::palette_rgb() const {
 
 ScreenPicture Canvas::picture() const { return ScreenPicture{pixels_, palette_rgb()}; }
 
-void Canvas::draw_cell(int left_px, int top_px, const std::array<std::uint8_t, 8>& rows,
+void Canvas::draw_cell(int left_px, int top_px, const std::array<std::uint8_t, kCellPx>& rows,
                        ColourNumber colour) {
   assert(left_px % kCellPx == 0 && top_px % kCellPx == 0);
   assert(left_px >= 0 && left_px < kScreenWidthPx && top_px >= 0 && top_px < kScreenHeightPx);

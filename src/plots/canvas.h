@@ -22,20 +22,9 @@
 
 #include "numerics/real.h"
 #include "platform/presenter.h"
+#include "platform/screen_view.h"
 
 namespace talvorin {
-
-// What a pixel holds, 0 … 15; 0 is the background.
-using ColourNumber = std::uint8_t;
-
-inline constexpr int kScreenWidthPx = 640;
-inline constexpr int kScreenHeightPx = 200;
-inline constexpr int kPaletteSize = 16;
-
-// Where pixel (column, row) of the screen lies in the row-by-row pixels.
-constexpr std::size_t pixel_index(int column, int row) {
-  return static_cast<std::size_t>(row) * kScreenWidthPx + static_cast<std::size_t>(column);
-}
 
 // A pixel position: column 0 at the left, row 0 at the top. Drawing
 // positions may lie off the screen.
@@ -51,33 +40,6 @@ struct LogicalPoint {
   Real y;
 };
 
-struct Rgb {
-  std::uint8_t red = 0;
-  std::uint8_t green = 0;
-  std::uint8_t blue = 0;
-  friend constexpr bool operator==(Rgb, Rgb) = default;
-};
-
-// The standard 16 displayed colours, by their numbers 0 … 15.
-inline constexpr std::array<Rgb, kPaletteSize> kStandardColours = {{
-    {0, 0, 0},        // black
-    {0, 0, 170},      // blue
-    {0, 170, 0},      // green
-    {0, 170, 170},    // cyan
-    {170, 0, 0},      // red
-    {170, 0, 170},    // magenta
-    {170, 85, 0},     // brown
-    {170, 170, 170},  // light grey
-    {85, 85, 85},     // dark grey
-    {85, 85, 255},    // light blue
-    {85, 255, 85},    // light green
-    {85, 255, 255},   // light cyan
-    {255, 85, 85},    // light red
-    {255, 85, 255},   // light magenta
-    {255, 255, 85},   // yellow
-    {255, 255, 255},  // white
-}};
-
 // The colour of draw_line, draw_line_from_last and draw_circle: −1 is the
 // foreground colour; any other value keeps its low 8 bits, and above 15
 // gives 15.
@@ -91,13 +53,6 @@ struct Window {
   bool on = false;
   Real x1, y1, x2, y2;  // x1 < x2, y1 < y2
   Real sx, sy;          // 639 / (x2 − x1) and 199 / (y2 − y1)
-};
-
-// The whole picture as the display shows it: colour numbers row by row from
-// the top, and the displayed colour of each colour number.
-struct ScreenPicture {
-  std::vector<ColourNumber> colour_numbers;  // 640 × 200
-  std::array<Rgb, kPaletteSize> palette{};
 };
 
 class Canvas {
@@ -158,7 +113,7 @@ class Canvas {
   // Replaces the 64 pixels of the cell whose top-left pixel is (left_px,
   // top_px): the set bits of `rows` (most significant bit leftmost) take
   // `colour`, all others 0.
-  void draw_cell(int left_px, int top_px, const std::array<std::uint8_t, 8>& rows,
+  void draw_cell(int left_px, int top_px, const std::array<std::uint8_t, kCellPx>& rows,
                  ColourNumber colour);
   // Exclusive-or of `colour` into pixel rows first_row … 7 of the cell.
   void xor_cell(int left_px, int top_px, int first_row, ColourNumber colour);

@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "numerics/real.h"
+#include "platform/output_sink.h"
 #include "results/number_forms.h"
-#include "results/output_sink.h"
 
 namespace talvorin {
 

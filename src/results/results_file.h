@@ -18,7 +18,7 @@
 #include "numerics/run_record.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
-#include "results/output_sink.h"
+#include "platform/output_sink.h"
 
 namespace talvorin {
 

@@ -10,9 +10,13 @@
 #include <sstream>
 #include <string>
 
+#include "dialogue/program.h"
 #include "platform/posix_file_system.h"
 #include "support/expect_error.h"
+#include "support/fixed_clock.h"
+#include "support/recording_sink.h"
 #include "support/scripted_keys.h"
+#include "support/silent_bell.h"
 #include "support/temporary_folder.h"
 
 namespace talvorin {
@@ -21,16 +25,9 @@ namespace {
 using testing::ScriptedKeys;
 using testing::typed;
 
-class SilentBell final : public Bell {
- public:
-  void ring() override {}
-};
-
-class NoonClock final : public Clock {
- public:
-  CalendarDate date() override { return {2026, 12, 22}; }
-  TimeOfDay time_of_day() override { return {12, 0, 0, 0}; }
-};
+using testing::FixedClock;
+using testing::RecordingSink;
+using testing::SilentBell;
 
 // Row `row` of the screen as text, trailing blanks included up to column 80.
 std::string row_text(const TextScreen& screen, int row) {
@@ -58,22 +55,30 @@ struct Session {
     };
   }
 
-  void run() { flow.run(); }
+  // The dialogue alone: a run-time error reaches the test.
+  void run() { program.run_dialogue(); }
 
   // The screen rows at the key wait that follows the keys of `typed_so_far`.
   const std::vector<std::string>& after(std::string_view typed_so_far) const {
     return screens.at(typed_so_far.size());
   }
 
-  RunRecord record;
   TextScreen screen;
   ScriptedKeys keys;
   SilentBell bell;
-  PromptedInput input{screen, keys, bell};
   PosixFileSystem file_system;
-  ResultsFile results_file{file_system};
-  NoonClock clock;
-  DialogueFlow flow{record, screen, input, keys, results_file, clock};
+  FixedClock clock;  // noon of 22 December 2026
+  RecordingSink standard_output;
+  Program program{screen,
+                  {.keys = keys,
+                   .bell = bell,
+                   .clock = clock,
+                   .file_system = file_system,
+                   .standard_output = standard_output,
+                   .console = {}}};
+  RunRecord& record = program.record();
+  ResultsFile& results_file = program.results_file();
+  const DialogueFlow& flow = program.flow();
   std::map<std::size_t, std::vector<std::string>> screens;  // by keys read before the wait
   std::map<std::size_t, CellPos> cursors;
 };

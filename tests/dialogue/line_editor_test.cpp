@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "dialogue/key_notation.h"
+#include "support/key_notation.h"
 
 namespace talvorin {
 namespace {

@@ -11,45 +11,18 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/key_notation.h"
 #include "numerics/run_record.h"
 #include "support/expect_error.h"
+#include "support/key_notation.h"
 #include "support/pictures.h"
+#include "support/scripted_keys.h"
+#include "support/silent_bell.h"
 
 namespace talvorin {
 namespace {
 
-// The keys of a test, then the end of the input; records what the screen
-// showed at every key wait.
-class ScriptedKeys : public KeySource {
- public:
-  ScriptedKeys(const TextScreen& screen, const std::string& text)
-      : screen_(screen), keys_(testing::keys(text)) {}
-
-  std::optional<Key> wait_key() override {
-    marks.push_back(screen_.cursor_mark());
-    if (next_ == keys_.size()) return std::nullopt;
-    return keys_[next_++];
-  }
-  void discard_waiting_keys() override {
-    ++discards;
-    next_ = keys_.size();
-  }
-
-  std::vector<std::optional<CursorMark>> marks;  // the mark at each wait
-  int discards = 0;
-
- private:
-  const TextScreen& screen_;
-  std::vector<Key> keys_;
-  std::size_t next_ = 0;
-};
-
-class CountingBell : public Bell {
- public:
-  void ring() override { ++rings; }
-  int rings = 0;
-};
+using testing::CountingBell;
+using testing::ScriptedKeys;
 
 // Rows `first` … `last` and the cursor, as text.
 std::string transcript(const TextScreen& screen, int first, int last) {
@@ -80,12 +53,17 @@ std::string expected(const std::string& name) {
   return testing::data_section("prompted_read_transcripts.txt", name);
 }
 
+// The keys of a test, then the end of the input; `marks` records the cursor
+// mark the screen showed at every key wait.
 struct Fixture {
-  explicit Fixture(const std::string& keys) : keys(screen, keys) {}
+  explicit Fixture(const std::string& text) : keys(testing::keys(text)) {
+    keys.on_wait = [this](std::size_t) { marks.push_back(screen.cursor_mark()); };
+  }
   TextScreen screen;
   ScriptedKeys keys;
   CountingBell bell;
   PromptedInput input{screen, keys, bell};
+  std::vector<std::optional<CursorMark>> marks;  // the mark at each wait
 };
 
 // Moves the cursor to row `row`, column 1 by line ends, as the dialogue's
@@ -173,7 +151,7 @@ TEST(PromptedRead, AnswerFillingItsRowLeavesNoEmptyRow) {
 TEST(PromptedRead, CursorMarkFollowsTheCursor) {
   Fixture f("ab{Left}{Ins}{Home}\r");
   f.input.read_text("? ", PromptForm::P);
-  ASSERT_EQ(f.keys.marks.size(), 6u);
+  ASSERT_EQ(f.marks.size(), 6u);
   const ColourNumber colour = f.screen.canvas().foreground_colour();
   const std::optional<CursorMark> marks[] = {
       CursorMark{{1, 3}, false, colour},  // before any key
@@ -183,7 +161,7 @@ TEST(PromptedRead, CursorMarkFollowsTheCursor) {
       CursorMark{{1, 4}, true, colour},   // after Ins: lower half
       CursorMark{{1, 3}, false, colour},  // after Home, which turns insert off
   };
-  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(f.keys.marks[i], marks[i]) << "wait " << i;
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(f.marks[i], marks[i]) << "wait " << i;
   // After Enter no mark is left, on the cells or in the pixels.
   EXPECT_FALSE(f.screen.cursor_mark().has_value());
   EXPECT_EQ(f.screen.picture_without_cursor_mark().colour_numbers,

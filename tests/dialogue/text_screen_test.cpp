@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "support/counting_presenter.h"
 #include "support/expect_error.h"
 #include "support/pictures.h"
+#include "support/scripted_keys.h"
 
 namespace talvorin {
 namespace {
@@ -508,23 +508,7 @@ TEST(TextScreenCursorMark, InThePendingWrapStateMarksColumn80) {
 
 // --- The key wait ----------------------------------------------------------
 
-class ScriptedKeys : public KeySource {
- public:
-  explicit ScriptedKeys(std::vector<Key> keys) : keys_(keys.begin(), keys.end()) {}
-  std::optional<Key> wait_key() override {
-    ++reads;
-    if (keys_.empty()) return std::nullopt;
-    const Key key = keys_.front();
-    keys_.pop_front();
-    return key;
-  }
-  void discard_waiting_keys() override { keys_.clear(); }
-  std::size_t left() const { return keys_.size(); }
-  int reads = 0;
-
- private:
-  std::deque<Key> keys_;
-};
+using testing::ScriptedKeys;
 
 TEST(TextScreenKeyWait, WhichKeysEndIt) {
   struct Case {
@@ -586,7 +570,7 @@ TEST(TextScreenKeyWait, DropsKeysUntilOneEndsIt) {
   ScriptedKeys keys({Key::extended(scan::kCtrlUp), Key::extended(scan::kAltBackspace),
                      Key::character(' '), Key::character('y')});
   screen.wait_key(keys);
-  EXPECT_EQ(keys.reads, 3);
+  EXPECT_EQ(keys.waits, 3);
   EXPECT_EQ(keys.left(), 1U);
 }
 
@@ -594,7 +578,7 @@ TEST(TextScreenKeyWait, TheEndOfInputEndsTheProgramNormally) {
   TextScreen screen;
   ScriptedKeys keys({Key::extended(scan::kCtrlUp)});
   EXPECT_THROW(screen.wait_key(keys), NormalEndRequest);
-  EXPECT_EQ(keys.reads, 2);
+  EXPECT_EQ(keys.waits, 2);
 }
 
 // --- Presenter, texts_equal ------------------------------------------------

@@ -25,8 +25,8 @@
 #include <string>
 #include <thread>
 
-#include "e2e/program_run.h"
-#include "soak/session_check.h"
+#include "support/program_run.h"
+#include "support/session_check.h"
 #include "support/temporary_folder.h"
 
 namespace talvorin {
@@ -226,7 +226,7 @@ TEST(FileFaults, ReadOnlyFileAndFolderMetByAnOrdinaryUser) {
     // The ordinary user must be able to run the program wherever it was
     // built (a build under /root is closed to it): a copy in the folder.
     request.binary = folder.path() / "talvorin";
-    fs::copy_file(TALVORIN_BINARY, request.binary);
+    fs::copy_file(testing::built_program(), request.binary);
     fs::permissions(request.binary,
                     fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
     const ProgramRun run =

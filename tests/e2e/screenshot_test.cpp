@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "e2e/program_run.h"
 #include "platform/font_8x8.h"
+#include "support/program_run.h"
 #include "support/temporary_folder.h"
 
 namespace talvorin {

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "e2e/program_run.h"
+#include "support/program_run.h"
 #include "support/temporary_folder.h"
 
 namespace talvorin {

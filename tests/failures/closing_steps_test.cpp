@@ -2,64 +2,34 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
+#include <chrono>
 #include <string>
+
+#include "support/fixed_clock.h"
+#include "support/recording_sink.h"
+#include "support/scripted_keys.h"
 
 namespace talvorin {
 namespace {
 
-// A sink that records what it receives as text, a line end as "\n".
-class RecordingSink : public OutputSink {
- public:
-  void write_byte(std::uint8_t byte) override {
-    text += static_cast<char>(byte);
-    ++column_;
-  }
-  int column() const override { return column_; }
-  void line_end() override {
-    text += '\n';
-    column_ = 0;
-  }
-  std::string text;
-
- private:
-  int column_ = 0;
-};
-
-class ScriptedKeys : public KeySource {
- public:
-  explicit ScriptedKeys(std::deque<Key> keys) : keys_(std::move(keys)) {}
-  std::optional<Key> wait_key() override {
-    ++waits;
-    if (keys_.empty()) return std::nullopt;
-    const Key key = keys_.front();
-    keys_.pop_front();
-    return key;
-  }
-  void discard_waiting_keys() override {
-    ++discards;
-    keys_.clear();
-  }
-  int waits = 0;
-  int discards = 0;
-
- private:
-  std::deque<Key> keys_;
-};
+using testing::FixedClock;
+using testing::RecordingSink;
+using testing::ScriptedKeys;
 
 struct Fixture {
   RecordingSink console;
   ScriptedKeys keys{{Key::character('x')}};
   int closes = 0;
+  FixedClock clock;
   ClosingServices services(bool console_in, bool console_out) {
-    ClosingServices result;
-    result.console = &console;
-    result.keys = &keys;
-    result.input_is_console = console_in;
-    result.output_is_console = console_out;
-    result.close_files = [this] { ++closes; };
-    result.dialogue_step = [] { return 12; };
-    return result;
+    return {
+        .console = console,
+        .keys = keys,
+        .clock = clock,
+        .console_flags = {.input_is_console = console_in, .output_is_console = console_out},
+        .close_files = [this] { ++closes; },
+        .dialogue_step = [] { return 12; },
+    };
   }
 };
 
@@ -96,6 +66,8 @@ TEST(RunToTheEnd, ARunTimeErrorIsReportedThenTheKeyWaitOnTheConsole) {
   EXPECT_EQ(fixture.keys.discards, 1) << "keys typed ahead are dropped";
   EXPECT_EQ(fixture.keys.waits, 1);
   EXPECT_EQ(fixture.closes, 1);
+  EXPECT_EQ(fixture.clock.paused, std::chrono::milliseconds(200))
+      << "the prompt stands a moment before the keys typed ahead are dropped";
 }
 
 TEST(RunToTheEnd, NoKeyWaitUnlessBothStreamsAreTheConsole) {

@@ -20,11 +20,12 @@
 #include <string>
 #include <vector>
 
+#include "dialogue/program.h"
 #include "dialogue/text_screen.h"
 #include "failures/run_time_error.h"
-#include "platform/key_text.h"
 #include "platform/platform.h"
 #include "platform/screenshot.h"
+#include "support/key_text.h"
 
 namespace talvorin {
 namespace {
@@ -73,17 +74,10 @@ void show_progress(TextScreen& screen, Log& log) {
 int run(int argc, const char* const* argv) {
   Log log(argv[2]);
   // The platform's own options follow the log file.
-  const StartUp start = start_up(argc - 2, argv + 2);
-  if (!start.options) return start.exit_status;
-
   TextScreen screen;
-  std::unique_ptr<Platform> platform;
-  try {
-    platform = Platform::open(*start.options, screen);
-  } catch (const StartupError& error) {
-    return report_startup_error(error);
-  }
-  screen.set_presenter(&platform->presenter());
+  const Console console = open_console(argc - 2, argv + 2, screen);
+  if (!console.platform) return console.exit_status;
+  Platform* const platform = console.platform.get();
   screen.clear_screen();
   screen.select_graphics_screen();
   screen.set_colours(1, 7);

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/key_text.h"
 #include "platform/startup_error.h"
+#include "support/key_text.h"
 
 namespace talvorin::platform {
 namespace {

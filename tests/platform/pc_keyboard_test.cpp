@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/key_text.h"
+#include "support/key_text.h"
 
 namespace talvorin::platform {
 namespace {

@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "dialogue/text_screen.h"
 #include "platform/platform.h"
 #include "platform/screenshot.h"
 

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal_emulator.h"
+#include "dialogue/text_screen.h"
+#include "support/terminal_emulator.h"
 
 namespace talvorin::platform {
 namespace {

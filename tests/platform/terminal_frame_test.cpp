@@ -5,8 +5,9 @@
 #include <random>
 #include <string>
 
+#include "dialogue/text_screen.h"
 #include "platform/private/utf8.h"
-#include "platform/terminal_emulator.h"
+#include "support/terminal_emulator.h"
 
 namespace talvorin::platform {
 namespace {
@@ -204,6 +205,55 @@ TEST(TerminalFrame, IncrementalFramesMatchAFreshOne) {
     ASSERT_EQ(terminal.errors, "") << "seed " << seed;
     ASSERT_TRUE(terminal.cells == expected.cells) << "seed " << seed << ", frame " << frame;
   }
+}
+
+// A screen that is only a view: the frame writer needs nothing of the
+// program's screen model. Every pixel of cell (2, 3) red on a black
+// background, the cell remembering an 'A' it no longer shows, and the
+// cursor mark in green on the blank cell (1, 1).
+class PlainView final : public ScreenView {
+ public:
+  PlainView() : pixels_(std::size_t{kScreenWidthPx} * kScreenHeightPx) {
+    for (int row = 0; row < kCellPx; ++row) {
+      for (int column = 0; column < kCellPx; ++column) {
+        pixels_[pixel_index(cell_left_px({2, 3}) + column, cell_top_px({2, 3}) + row)] = 4;
+        // The mark is in the pixels, exclusive-ored over a blank cell.
+        pixels_[pixel_index(column, row)] = 2;
+      }
+    }
+    picture_ = pixels_;
+    for (int row = 0; row < kCellPx; ++row) {
+      for (int column = 0; column < kCellPx; ++column) picture_[pixel_index(column, row)] = 0;
+    }
+    letter_.character = 'A';
+    letter_.colour = 1;
+  }
+  std::span<const ColourNumber> pixels() const override { return pixels_; }
+  std::array<Rgb, kPaletteSize> palette() const override { return kStandardColours; }
+  std::uint64_t change_count() const override { return 1; }
+  const CellContent& cell(CellPos cell) const override {
+    return cell == CellPos{2, 3} ? letter_ : blank_;
+  }
+  std::optional<CursorMark> cursor_mark() const override {
+    return CursorMark{.cell = {1, 1}, .insert_mode = false, .colour = 2};
+  }
+  ScreenPicture picture_without_cursor_mark() const override { return {pixels_, kStandardColours}; }
+
+ private:
+  std::vector<ColourNumber> pixels_;
+  std::vector<ColourNumber> picture_;
+  CellContent letter_;
+  CellContent blank_;
+};
+
+TEST(TerminalFrame, ReadsTheScreenThroughItsViewAlone) {
+  const PlainView view;
+  constexpr Rgb kBlack = {0, 0, 0};
+  EXPECT_EQ(terminal_cell(view, {2, 3}), (TerminalCell{U'\u28FF', kRed, kBlack}))
+      << "a cell whose pixels are not its character shows them as braille";
+  EXPECT_EQ(terminal_cell(view, {1, 1}), (TerminalCell{U' ', kBlack, kGreen}))
+      << "the cursor mark: the cell under it in reverse video";
+  EXPECT_EQ(terminal_cell(view, {25, 80}), (TerminalCell{U' ', kBlack, kBlack}));
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/key_text.h"
+#include "support/key_text.h"
 
 namespace talvorin::platform {
 namespace {

@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/key_text.h"
+#include "support/key_text.h"
 
 namespace talvorin::platform {
 namespace {

@@ -11,6 +11,8 @@
 #include "platform/posix_file_system.h"
 #include "results/number_forms.h"
 #include "support/expect_error.h"
+#include "support/fixed_clock.h"
+#include "support/memory_file_system.h"
 #include "support/temporary_folder.h"
 
 namespace talvorin {
@@ -19,68 +21,11 @@ namespace {
 using testing::read_file_bytes;
 using testing::TemporaryFolder;
 
-class FixedClock final : public Clock {
- public:
-  FixedClock(CalendarDate date, TimeOfDay time) : date_(date), time_(time) {}
-  CalendarDate date() override {
-    calls += 'D';
-    return date_;
-  }
-  TimeOfDay time_of_day() override {
-    calls += 'T';
-    return time_;
-  }
-  std::string calls;  // the order of the readings
-
- private:
-  CalendarDate date_;
-  TimeOfDay time_;
-};
+using testing::FileLog;
+using testing::FixedClock;
+using testing::MemoryFileSystem;
 
 FixedClock example_clock() { return FixedClock({2025, 12, 21}, {16, 45, 8, 62}); }
-
-// What a file system in memory saw: every write with its size, and how the
-// file ended. A failure can be planned for the open, any write or the close.
-struct FileLog {
-  std::vector<std::string> opened;
-  std::vector<std::size_t> write_sizes;
-  std::string contents;
-  bool closed = false;
-  bool destroyed = false;
-  std::optional<ErrorNumber> open_failure;
-  std::optional<std::size_t> failing_write;  // index of the write that fails
-  ErrorNumber write_failure = ErrorNumber::DiskFull;
-  std::optional<ErrorNumber> close_failure;
-};
-
-class MemoryFile final : public OutputFile {
- public:
-  explicit MemoryFile(FileLog& log) : log_(log) {}
-  ~MemoryFile() override { log_.destroyed = true; }
-  void write(std::span<const std::uint8_t> bytes) override {
-    if (log_.failing_write == log_.write_sizes.size())
-      raise(log_.write_failure, Subsystem::Results);
-    log_.write_sizes.push_back(bytes.size());
-    log_.contents.append(bytes.begin(), bytes.end());
-  }
-  void close() override {
-    log_.closed = true;
-    if (log_.close_failure) raise(*log_.close_failure, Subsystem::Results);
-  }
-
- private:
-  FileLog& log_;
-};
-
-class MemoryFileSystem final : public FileSystem {
- public:
-  std::unique_ptr<OutputFile> open_for_writing(const std::string& name) override {
-    if (log.open_failure) raise(*log.open_failure, Subsystem::Results);
-    log.opened.push_back(name);
-    return std::make_unique<MemoryFile>(log);
-  }
-  FileLog log;
-};
 
 // A run of potential 1 as the dialogue leaves it: Z = 1, L = 0, an
 // integrated energy of -0.5, Rmax = 20 and the default 501 points.

@@ -2,14 +2,14 @@
 // line too many or too few, a broken line end, a data line out of form;
 // standard output with two reports, an unknown message or stray text; a
 // session that did not end. And the same seed gives the same session.
-#include "soak/session_check.h"
+#include "support/session_check.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "e2e/program_run.h"
-#include "soak/session_plan.h"
+#include "support/program_run.h"
+#include "support/session_plan.h"
 #include "support/temporary_folder.h"
 
 namespace talvorin::soak {

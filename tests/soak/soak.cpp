@@ -6,8 +6,8 @@
 #include <sstream>
 #include <thread>
 
-#include "e2e/program_run.h"
-#include "soak/session_check.h"
+#include "support/program_run.h"
+#include "support/session_check.h"
 #include "support/temporary_folder.h"
 
 namespace talvorin::soak {

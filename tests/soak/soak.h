@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "soak/session_plan.h"
+#include "support/session_plan.h"
 
 namespace talvorin::soak {
 

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "soak/soak.h"
+#include "support/program_run.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ int usage() {
 
 int main(int argc, char** argv) {
   SoakOptions options;
-  options.binary = TALVORIN_BINARY;
+  options.binary = talvorin::testing::built_program();
   options.sessions = 10000;
   std::uint64_t chunk = 20000;
   double seconds = 1e9;

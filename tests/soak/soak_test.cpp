@@ -17,6 +17,8 @@
 #include <iostream>
 #include <string>
 
+#include "support/program_run.h"
+
 namespace talvorin::soak {
 namespace {
 
@@ -27,7 +29,7 @@ std::uint64_t from_environment(const char* name, std::uint64_t fallback) {
 
 TEST(Soak, RandomSessionsEndSoundly) {
   SoakOptions options;
-  options.binary = TALVORIN_BINARY;
+  options.binary = testing::built_program();
   options.first_seed = from_environment("TALVORIN_SOAK_SEED", 1);
   options.sessions = from_environment("TALVORIN_SOAK_SESSIONS", 300);
   options.terminal_every = 10;

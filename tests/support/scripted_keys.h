@@ -23,9 +23,11 @@ class ScriptedKeys : public KeySource {
     if (next_ == keys_.size()) return std::nullopt;
     return keys_[next_++];
   }
+  // Keys typed ahead are dropped: the rest of the script, unless
+  // `discard_drops_keys` is false (then the reads go on with the next key).
   void discard_waiting_keys() override {
     ++discards;
-    next_ = keys_.size();
+    if (discard_drops_keys) next_ = keys_.size();
   }
 
   std::size_t left() const { return keys_.size() - next_; }
@@ -33,6 +35,7 @@ class ScriptedKeys : public KeySource {
   std::function<void(std::size_t keys_read)> on_wait;
   int waits = 0;
   int discards = 0;
+  bool discard_drops_keys = true;
 
  private:
   std::vector<Key> keys_;

@@ -32,7 +32,7 @@ std::string small_terminal_notice(TerminalSize size) {
   return notice;
 }
 
-TerminalDisplay::TerminalDisplay(const TextScreen& screen, int output_fd)
+TerminalDisplay::TerminalDisplay(const ScreenView& screen, int output_fd)
     : screen_(screen),
       output_fd_(output_fd),
       output_is_terminal_(::isatty(output_fd) == 1),
@@ -43,7 +43,7 @@ TerminalDisplay::TerminalDisplay(const TextScreen& screen, int output_fd)
   measure();
 }
 
-TerminalDisplay::TerminalDisplay(const TextScreen& screen, TerminalSize size,
+TerminalDisplay::TerminalDisplay(const ScreenView& screen, TerminalSize size,
                                  std::function<void(std::string_view)> write)
     : screen_(screen), write_(std::move(write)), size_(size) {}
 
@@ -100,14 +100,14 @@ void TerminalDisplay::present() {
     notice_shown_ = false;
     clear_first_ = true;
   }
-  if (!clear_first_ && screen_.canvas().change_count() == shown_change_count_) return;
+  if (!clear_first_ && screen_.change_count() == shown_change_count_) return;
   frame_.clear();
   if (clear_first_) {
     frame_ += kClear;
     writer_.invalidate();
     clear_first_ = false;
   }
-  shown_change_count_ = screen_.canvas().change_count();
+  shown_change_count_ = screen_.change_count();
   writer_.write_frame(screen_, frame_);
   write_out(frame_);
 }

@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "dialogue/text_screen.h"
 #include "platform/private/display.h"
 #include "platform/private/frame_clock.h"
 #include "platform/private/terminal_frame.h"
+#include "platform/screen_view.h"
 
 namespace talvorin::platform {
 
@@ -28,10 +28,10 @@ class TerminalDisplay final : public Display {
  public:
   // Switches `output_fd` to the own screen (see terminal_mode.h). When it is
   // not a terminal the display draws into it as into one of 80 × 25.
-  TerminalDisplay(const TextScreen& screen, int output_fd);
+  TerminalDisplay(const ScreenView& screen, int output_fd);
   // Draws through `write` as into a terminal of `size` that never resizes,
   // touching no terminal (for measurements and tests).
-  TerminalDisplay(const TextScreen& screen, TerminalSize size,
+  TerminalDisplay(const ScreenView& screen, TerminalSize size,
                   std::function<void(std::string_view)> write);
   ~TerminalDisplay() override;
   TerminalDisplay(const TerminalDisplay&) = delete;
@@ -49,7 +49,7 @@ class TerminalDisplay final : public Display {
   void measure();
   void write_out(std::string_view bytes);
 
-  const TextScreen& screen_;
+  const ScreenView& screen_;
   int output_fd_ = -1;
   bool output_is_terminal_ = false;
   std::function<void(std::string_view)> write_;

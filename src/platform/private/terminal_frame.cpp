@@ -10,7 +10,6 @@ namespace talvorin::platform {
 
 namespace {
 
-constexpr int kCellPx = 8;
 constexpr char32_t kBraille = U'\u2800';
 
 // Braille dot bits by dot position: column 0 or 1, row 0 … 3.
@@ -21,12 +20,12 @@ constexpr std::array<std::array<std::uint8_t, 4>, 2> kDotBits = {{
 
 using CellPixels = std::array<std::array<ColourNumber, kCellPx>, kCellPx>;
 
-CellPixels pixels_of(const Canvas& canvas, CellPos cell) {
+CellPixels pixels_of(std::span<const ColourNumber> screen_pixels, CellPos cell) {
   CellPixels pixels{};
-  const int left = (cell.column - 1) * kCellPx;
-  const int top = (cell.row - 1) * kCellPx;
+  const int left = cell_left_px(cell);
+  const int top = cell_top_px(cell);
   for (int y = 0; y < kCellPx; ++y) {
-    for (int x = 0; x < kCellPx; ++x) pixels[y][x] = canvas.pixel(left + x, top + y);
+    for (int x = 0; x < kCellPx; ++x) pixels[y][x] = screen_pixels[pixel_index(left + x, top + y)];
   }
   return pixels;
 }
@@ -44,14 +43,13 @@ bool shows_glyph(const CellPixels& pixels, const CellContent& content) {
 
 }  // namespace
 
-TerminalCell terminal_cell(const TextScreen& screen, CellPos cell) {
-  const Canvas& canvas = screen.canvas();
-  const std::array<Rgb, kPaletteSize> palette = canvas.palette_rgb();
-  CellPixels pixels = pixels_of(canvas, cell);
+TerminalCell terminal_cell(const ScreenView& screen, CellPos cell) {
+  const std::array<Rgb, kPaletteSize> palette = screen.palette();
+  CellPixels pixels = pixels_of(screen.pixels(), cell);
 
   // The cell under the cursor mark: the mark is an exclusive-or, so the same
   // exclusive-or takes it away again.
-  const std::optional<CursorMark>& mark = screen.cursor_mark();
+  const std::optional<CursorMark> mark = screen.cursor_mark();
   const bool marked = mark && mark->cell == cell;
   if (marked) {
     for (int y = mark->insert_mode ? 4 : 0; y < kCellPx; ++y) {
@@ -92,7 +90,7 @@ TerminalCell terminal_cell(const TextScreen& screen, CellPos cell) {
   return shown;
 }
 
-void TerminalFrameWriter::write_frame(const TextScreen& screen, std::string& out) {
+void TerminalFrameWriter::write_frame(const ScreenView& screen, std::string& out) {
   // Where the terminal's cursor stands after the last byte written (0: not
   // known), and the colours in force.
   int cursor_row = 0;
@@ -110,7 +108,8 @@ void TerminalFrameWriter::write_frame(const TextScreen& screen, std::string& out
   for (int row = 1; row <= kRows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
       const TerminalCell cell = terminal_cell(screen, CellPos{row, column});
-      TerminalCell& last = shown_[static_cast<std::size_t>((row - 1) * kColumns + (column - 1))];
+      TerminalCell& last = shown_[(static_cast<std::size_t>(row) - 1) * kColumns +
+                                  (static_cast<std::size_t>(column) - 1)];
       if (shown_valid_ && cell == last) continue;
       last = cell;
 

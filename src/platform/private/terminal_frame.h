@@ -1,6 +1,6 @@
 // The screen as 80 × 25 terminal cells, and the bytes that draw them.
 //
-// Data flow: the text screen's pixels, palette, remembered characters and
+// Data flow: the screen's pixels, palette, remembered characters and
 // cursor mark → one TerminalCell each (a character where the cell still
 // shows exactly the glyph it last received, otherwise a braille pattern of
 // its pixels) → the bytes that change what the terminal shows into that:
@@ -11,7 +11,7 @@
 #include <array>
 #include <string>
 
-#include "dialogue/text_screen.h"
+#include "platform/screen_view.h"
 
 namespace talvorin::platform {
 
@@ -32,7 +32,7 @@ struct TerminalCell {
 // - the background is always the colour of palette entry 0; the cell of the
 //   line editor's cursor mark shows the cell under the mark in reverse video
 //   (the mark's colour behind the cell's background colour).
-TerminalCell terminal_cell(const TextScreen& screen, CellPos cell);
+TerminalCell terminal_cell(const ScreenView& screen, CellPos cell);
 
 class TerminalFrameWriter {
  public:
@@ -41,7 +41,7 @@ class TerminalFrameWriter {
 
   // Appends to `out` the bytes that make the terminal show `screen`, given
   // that it shows the frame written last (or, after `invalidate`, anything).
-  void write_frame(const TextScreen& screen, std::string& out);
+  void write_frame(const ScreenView& screen, std::string& out);
 
   // The terminal's contents are unknown (a new or cleared screen): the next
   // frame writes every cell.

@@ -71,7 +71,7 @@ char32_t unmodified_character(SDL_Scancode scancode) {
 }  // namespace
 
 struct WindowDisplay::Sdl {
-  const TextScreen& screen;
+  const ScreenView& screen;
   bool keyboard_in_use = false;
   std::function<void()> take_screenshot;
 
@@ -96,7 +96,7 @@ struct WindowDisplay::Sdl {
   bool audio_tried = false;
   bool restored = false;
 
-  Sdl(const TextScreen& screen_, bool keyboard_in_use_, std::function<void()> take_screenshot_)
+  Sdl(const ScreenView& screen_, bool keyboard_in_use_, std::function<void()> take_screenshot_)
       : screen(screen_),
         keyboard_in_use(keyboard_in_use_),
         take_screenshot(std::move(take_screenshot_)) {}
@@ -148,10 +148,9 @@ struct WindowDisplay::Sdl {
   }
 
   void update_frame() {
-    const Canvas& canvas = screen.canvas();
-    if (frame_valid && canvas.change_count() == shown_change_count) return;
+    if (frame_valid && screen.change_count() == shown_change_count) return;
     std::array<std::uint32_t, kPaletteSize> argb{};
-    const std::array<Rgb, kPaletteSize> palette = canvas.palette_rgb();
+    const std::array<Rgb, kPaletteSize> palette = screen.palette();
     for (int i = 0; i < kPaletteSize; ++i) {
       argb[i] = 0xFF000000u | (std::uint32_t{palette[i].red} << 16) |
                 (std::uint32_t{palette[i].green} << 8) | palette[i].blue;
@@ -159,7 +158,7 @@ struct WindowDisplay::Sdl {
     void* pixels = nullptr;
     int pitch_bytes = 0;
     if (SDL_LockTexture(frame, nullptr, &pixels, &pitch_bytes) != 0) return;
-    const std::span<const ColourNumber> numbers = canvas.pixels();
+    const std::span<const ColourNumber> numbers = screen.pixels();
     for (int row = 0; row < kScreenHeightPx; ++row) {
       auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) +
                                                    static_cast<std::ptrdiff_t>(row) * pitch_bytes);
@@ -167,7 +166,7 @@ struct WindowDisplay::Sdl {
       for (int column = 0; column < kScreenWidthPx; ++column) out[column] = argb[in[column] & 15];
     }
     SDL_UnlockTexture(frame);
-    shown_change_count = canvas.change_count();
+    shown_change_count = screen.change_count();
     frame_valid = true;
   }
 
@@ -216,7 +215,7 @@ struct WindowDisplay::Sdl {
   }
 
   void key_down(const SDL_KeyboardEvent& event) {
-    const SDL_Keymod mod = static_cast<SDL_Keymod>(event.keysym.mod);
+    const auto mod = static_cast<SDL_Keymod>(event.keysym.mod);
     const SDL_Scancode scancode = event.keysym.scancode;
     const bool alt = (mod & KMOD_ALT) != 0;
     if (alt && (mod & KMOD_CTRL) == 0 &&
@@ -307,7 +306,7 @@ struct WindowDisplay::Sdl {
     SDL_PauseAudioDevice(audio, 0);
   }
 
-  bool wait(int fd, int timeout_ms) {
+  bool wait(int fd, int timeout_ms) const {
     if (restored) return fd >= 0 && wait_readable(fd, -1, timeout_ms).first_ready;
     if (fd < 0) {
       if (timeout_ms < 0) {
@@ -347,7 +346,7 @@ bool WindowDisplay::can_open() {
   return true;
 }
 
-WindowDisplay::WindowDisplay(const TextScreen& screen, bool keyboard_in_use,
+WindowDisplay::WindowDisplay(const ScreenView& screen, bool keyboard_in_use,
                              std::function<void()> take_screenshot)
     : sdl_(std::make_unique<Sdl>(screen, keyboard_in_use, std::move(take_screenshot))) {
   sdl_->open();

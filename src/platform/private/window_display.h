@@ -18,8 +18,8 @@
 #include <memory>
 #include <vector>
 
-#include "dialogue/text_screen.h"
 #include "platform/private/display.h"
+#include "platform/screen_view.h"
 
 namespace talvorin::platform {
 
@@ -33,7 +33,7 @@ class WindowDisplay final : public Display {
   // Opens the window; throws StartupError when it cannot. Keys typed in the
   // window are the program's when `keyboard_in_use` (otherwise a key script
   // or redirected input is the keyboard, and they are dropped).
-  WindowDisplay(const TextScreen& screen, bool keyboard_in_use,
+  WindowDisplay(const ScreenView& screen, bool keyboard_in_use,
                 std::function<void()> take_screenshot);
   ~WindowDisplay() override;
   WindowDisplay(const WindowDisplay&) = delete;

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/screen_view.h"
+
 namespace talvorin::platform {
 
-namespace {
-constexpr int kScreenWidthPx = 640;
-constexpr int kScreenHeightPx = 200;
-}  // namespace
+namespace {}  // namespace
 
 PixelRect picture_rect(PixelSize output) {
   const int width = std::max(output.width, 1);
@@ -35,10 +34,12 @@ PixelSize sharp_scale_size(PixelSize picture) {
 }
 
 PixelSize initial_window_size(PixelSize usable) {
-  const int across = usable.width * 9 / 10 / 640;
-  const int down = usable.height * 9 / 10 / 480;
+  // The 4:3 picture of the screen's 640 columns is 480 pixels tall.
+  constexpr int kPictureHeightPx = kScreenWidthPx * 3 / 4;
+  const int across = usable.width * 9 / 10 / kScreenWidthPx;
+  const int down = usable.height * 9 / 10 / kPictureHeightPx;
   const int multiple = std::max(1, std::min(across, down));
-  return {640 * multiple, 480 * multiple};
+  return {kScreenWidthPx * multiple, kPictureHeightPx * multiple};
 }
 
 }  // namespace talvorin::platform

@@ -1,4 +1,4 @@
-#include "soak/session_check.h"
+#include "support/session_check.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "soak/session_plan.h"
+#include "support/session_plan.h"
 
 #include <algorithm>
 #include <array>

@@ -15,6 +15,9 @@
 
 namespace talvorin::testing {
 
+// The talvorin of this build, the one the tests run.
+std::filesystem::path built_program();
+
 struct ProgramRun {
   int exit_status = -1;      // the status it exited with, or -1
   int killed_by_signal = 0;  // the signal that ended it, or 0
@@ -28,7 +31,7 @@ struct ProgramRequest {
   std::optional<std::string> standard_input;  // none: /dev/null
   std::filesystem::path working_folder = ".";
   std::chrono::milliseconds time_bound{20000};
-  std::filesystem::path binary = TALVORIN_BINARY;
+  std::filesystem::path binary = built_program();
   // Run as this user and group (only a root test can).
   std::optional<unsigned> user_id;
   // Standard output a pipe whose reader has gone: every write to it fails.

@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "e2e/program_run.h"
-#include "soak/session_plan.h"
+#include "support/program_run.h"
+#include "support/session_plan.h"
 
 namespace talvorin::soak {
 

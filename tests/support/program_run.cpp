@@ -1,4 +1,4 @@
-#include "e2e/program_run.h"
+#include "support/program_run.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -15,6 +15,8 @@
 #include <stdexcept>
 
 namespace talvorin::testing {
+
+std::filesystem::path built_program() { return TALVORIN_BINARY; }
 
 namespace {
 

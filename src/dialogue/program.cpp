@@ -1,0 +1,38 @@
+#include "dialogue/program.h"
+
+namespace talvorin {
+
+Program::Program(TextScreen& screen, const ProgramServices& services)
+    : screen_(screen),
+      services_(services),
+      results_file_(services.file_system),
+      input_(screen, services.keys, services.bell),
+      flow_(record_, screen, input_, services.keys, results_file_, services.clock) {}
+
+RunEnding Program::run() {
+  const ClosingServices closing{
+      .console = services_.console.output_is_console ? static_cast<OutputSink&>(screen_)
+                                                     : services_.standard_output,
+      .keys = services_.keys,
+      .clock = services_.clock,
+      .console_flags = services_.console,
+      .close_files = [this] { results_file_.close(); },
+      .dialogue_step = [this] { return flow_.step(); },
+  };
+  return run_to_the_end([this] { flow_.run(); }, closing);
+}
+
+Console open_console(int argc, const char* const* argv, TextScreen& screen) {
+  const StartUp start = start_up(argc, argv);
+  if (!start.options) return {nullptr, start.exit_status};
+  Console console;
+  try {
+    console.platform = Platform::open(*start.options, screen);
+  } catch (const StartupError& error) {
+    return {nullptr, report_startup_error(error)};
+  }
+  screen.set_presenter(&console.platform->presenter());
+  return console;
+}
+
+}  // namespace talvorin

@@ -1,0 +1,16 @@
+// Which standard streams are the console, as the closing steps need to know.
+#pragma once
+
+namespace talvorin {
+
+// Set once at start. Standard input is the console when it is a terminal,
+// when a key script replaces the keyboard, or, with the window, when it is
+// /dev/null (a desktop launcher's). Standard output is the console when it
+// is a terminal and the display is not `none`.
+struct ConsoleFlags {
+  bool input_is_console = false;
+  bool output_is_console = false;
+  friend constexpr bool operator==(ConsoleFlags, ConsoleFlags) = default;
+};
+
+}  // namespace talvorin

@@ -1,0 +1,49 @@
+#include "platform/startup_rules.h"
+
+namespace talvorin {
+
+namespace {
+
+DisplayChoice resolve_display(const StartupFacts& facts) {
+  if (facts.display != DisplayChoice::Auto) return facts.display;
+  if (facts.window_opens) return DisplayChoice::Window;
+  return facts.output_is_terminal ? DisplayChoice::Terminal : DisplayChoice::None;
+}
+
+}  // namespace
+
+StartupChoice choose_startup(const StartupFacts& facts) {
+  StartupChoice choice;
+  choice.display = resolve_display(facts);
+  const bool window = choice.display == DisplayChoice::Window;
+
+  // With the window, a standard input of /dev/null (a desktop launcher's)
+  // is the console, and the window's keyboard is read, as it is for a
+  // terminal on standard input; a key script replaces either.
+  choice.window_keyboard =
+      window && !facts.key_script && (facts.input_is_terminal || facts.input_is_dev_null);
+
+  if (facts.key_script) {
+    choice.keys = KeyFeedChoice::Script;
+  } else if (choice.window_keyboard) {
+    choice.keys = KeyFeedChoice::Window;
+  } else if (facts.input_is_terminal) {
+    choice.keys = KeyFeedChoice::Terminal;
+  } else {
+    choice.keys = KeyFeedChoice::Bytes;
+  }
+  choice.holds_typed_ahead =
+      choice.keys == KeyFeedChoice::Window || choice.keys == KeyFeedChoice::Terminal;
+
+  choice.console.input_is_console =
+      facts.key_script || facts.input_is_terminal || choice.window_keyboard;
+  choice.console.output_is_console =
+      facts.output_is_terminal && choice.display != DisplayChoice::None;
+
+  // The terminal back end draws in 24-bit colour whatever TERM and
+  // COLORTERM say.
+  choice.colour_depth = ColourDepth::TrueColour;
+  return choice;
+}
+
+}  // namespace talvorin

@@ -1,0 +1,102 @@
+// The start-up rules as one table: the facts found at start, the set-up
+// chosen from them.
+#include "platform/startup_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace talvorin {
+namespace {
+
+using Feed = KeyFeedChoice;
+using Shown = DisplayChoice;
+
+// The facts of a row, by the streams: "t" a terminal, "n" /dev/null, "r"
+// redirected (a file or a pipe).
+StartupFacts facts(DisplayChoice display, const char* input, const char* output, bool window_opens,
+                   bool key_script = false) {
+  return {
+      .display = display,
+      .key_script = key_script,
+      .input_is_terminal = std::string(input) == "t",
+      .input_is_dev_null = std::string(input) == "n",
+      .output_is_terminal = std::string(output) == "t",
+      .window_opens = window_opens,
+      .term = "xterm-256color",
+      .colorterm = "",
+  };
+}
+
+TEST(StartupRules, EachCaseChoosesItsSetUp) {
+  struct Case {
+    const char* name;
+    StartupFacts facts;
+    Shown display;
+    Feed keys;
+    bool holds_typed_ahead;
+    bool input_is_console;
+    bool output_is_console;
+  };
+  const Case cases[] = {
+      // auto
+      {"auto in a desktop terminal: the window, its keyboard", facts(Shown::Auto, "t", "t", true),
+       Shown::Window, Feed::Window, true, true, true},
+      {"auto without a graphical display: the terminal", facts(Shown::Auto, "t", "t", false),
+       Shown::Terminal, Feed::Terminal, true, true, true},
+      {"auto from a desktop launcher: the window reads its keyboard",
+       facts(Shown::Auto, "n", "r", true), Shown::Window, Feed::Window, true, true, false},
+      {"auto with input from a pipe and a window: the bytes are the keys",
+       facts(Shown::Auto, "r", "t", true), Shown::Window, Feed::Bytes, false, false, true},
+      {"auto, both redirected, no display: none, the bytes are the keys",
+       facts(Shown::Auto, "r", "r", false), Shown::None, Feed::Bytes, false, false, false},
+      {"auto, output redirected, input a terminal, no display: none in raw mode",
+       facts(Shown::Auto, "t", "r", false), Shown::None, Feed::Terminal, true, true, false},
+      {"auto with /dev/null, output a terminal, no display: /dev/null is no console",
+       facts(Shown::Auto, "n", "t", false), Shown::Terminal, Feed::Bytes, false, false, true},
+      // A window that failed to open under auto is asked again without it:
+      // a launcher's start falls back to none.
+      {"auto from a launcher after the window failed", facts(Shown::Auto, "n", "r", false),
+       Shown::None, Feed::Bytes, false, false, false},
+      // explicit choices
+      {"window chosen without a display named: still the window",
+       facts(Shown::Window, "t", "t", false), Shown::Window, Feed::Window, true, true, true},
+      {"window with input from a pipe: the bytes", facts(Shown::Window, "r", "r", true),
+       Shown::Window, Feed::Bytes, false, false, false},
+      {"terminal chosen where a window opens", facts(Shown::Terminal, "t", "t", true),
+       Shown::Terminal, Feed::Terminal, true, true, true},
+      {"terminal chosen with output redirected: output is no console",
+       facts(Shown::Terminal, "t", "r", false), Shown::Terminal, Feed::Terminal, true, true, false},
+      {"none on a terminal: output is no console, the keys in raw mode",
+       facts(Shown::None, "t", "t", true), Shown::None, Feed::Terminal, true, true, false},
+      // key scripts
+      {"a key script with the window: the script, input is the console",
+       facts(Shown::Auto, "t", "t", true, true), Shown::Window, Feed::Script, false, true, true},
+      {"a key script from a pipe and none", facts(Shown::None, "r", "r", false, true), Shown::None,
+       Feed::Script, false, true, false},
+      {"a key script on a terminal", facts(Shown::Terminal, "r", "t", false, true), Shown::Terminal,
+       Feed::Script, false, true, true},
+  };
+  for (const Case& c : cases) {
+    const StartupChoice choice = choose_startup(c.facts);
+    EXPECT_EQ(choice.display, c.display) << c.name;
+    EXPECT_EQ(choice.keys, c.keys) << c.name;
+    EXPECT_EQ(choice.window_keyboard, c.keys == Feed::Window) << c.name;
+    EXPECT_EQ(choice.holds_typed_ahead, c.holds_typed_ahead) << c.name;
+    EXPECT_EQ(choice.console.input_is_console, c.input_is_console) << c.name;
+    EXPECT_EQ(choice.console.output_is_console, c.output_is_console) << c.name;
+  }
+}
+
+TEST(StartupRules, TheTerminalIsDrawnInTrueColourWhateverItsNames) {
+  for (const auto& [term, colorterm] : {std::pair{"xterm-256color", ""}, std::pair{"linux", ""},
+                                        std::pair{"xterm", "truecolor"}, std::pair{"", ""}}) {
+    StartupFacts terminal = facts(Shown::Terminal, "t", "t", false);
+    terminal.term = term;
+    terminal.colorterm = colorterm;
+    EXPECT_EQ(choose_startup(terminal).colour_depth, ColourDepth::TrueColour) << term;
+  }
+}
+
+}  // namespace
+}  // namespace talvorin
