@@ -35,10 +35,16 @@ StartupChoice choose_startup(const StartupFacts& facts) {
   choice.holds_typed_ahead =
       choice.keys == KeyFeedChoice::Window || choice.keys == KeyFeedChoice::Terminal;
 
+  // Started as a desktop launcher starts it: nobody reads standard output
+  // (a log, /dev/null), so the window is the console for both streams, and
+  // the report is copied to standard output for the log.
+  const bool launched = choice.window_keyboard && !facts.input_is_terminal;
+
   choice.console.input_is_console =
       facts.key_script || facts.input_is_terminal || choice.window_keyboard;
   choice.console.output_is_console =
-      facts.output_is_terminal && choice.display != DisplayChoice::None;
+      (facts.output_is_terminal && choice.display != DisplayChoice::None) || launched;
+  choice.console.report_to_standard_output_too = launched;
 
   // The terminal back end draws in 24-bit colour whatever TERM and
   // COLORTERM say.
