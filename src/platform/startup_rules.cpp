@@ -46,9 +46,16 @@ StartupChoice choose_startup(const StartupFacts& facts) {
       (facts.output_is_terminal && choice.display != DisplayChoice::None) || launched;
   choice.console.report_to_standard_output_too = launched;
 
-  // The terminal back end draws in 24-bit colour whatever TERM and
-  // COLORTERM say.
-  choice.colour_depth = ColourDepth::TrueColour;
+  // The terminal's colours: 24-bit where COLORTERM says the terminal has
+  // them, else 256 where TERM names a 256-colour terminal, else the 16
+  // standard colours every terminal has.
+  if (facts.colorterm == "truecolor" || facts.colorterm == "24bit") {
+    choice.colour_depth = ColourDepth::TrueColour;
+  } else if (facts.term.find("256col") != std::string::npos) {
+    choice.colour_depth = ColourDepth::Colours256;
+  } else {
+    choice.colour_depth = ColourDepth::Colours16;
+  }
   return choice;
 }
 

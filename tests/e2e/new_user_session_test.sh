@@ -5,7 +5,8 @@
 # pipe.
 #
 #   new_user_session_test.sh TALVORIN SCENARIO
-#   SCENARIO: launcher-report | window-typed-text | terminal-typed-text | piped-bytes
+#   SCENARIO: launcher-report | window-typed-text | terminal-typed-text | piped-bytes |
+#             terminal-colours
 set -euo pipefail
 talvorin="$1"
 scenario="$2"
@@ -118,6 +119,33 @@ case "$scenario" in
     wait_for_pane "^? \*Break\*$"
     tmux_ send-keys -t t q
     wait_until test -s "$work/status" || fail "talvorin did not end"
+    ;;
+  terminal-colours)
+    # The colours a terminal is sent follow its names: the 16 standard
+    # colours for the Linux console, xterm's 256 for TERM=*-256color, 24-bit
+    # where COLORTERM says so. The pane's bytes are recorded as sent.
+    # A session of its own keeps the server up between the runs.
+    tmux_ new-session -d -s keep "sleep 600"
+    for names in "TERM=linux" "TERM=xterm-256color" "TERM=xterm COLORTERM=truecolor"; do
+      rm -f "$work/bytes" "$work/status"
+      tmux_ kill-session -t t 2>/dev/null || true
+      tmux_ new-session -d -s t -x 100 -y 30 \
+        "sh -c 'cd $work; sleep 0.2; env -u COLORTERM $names $talvorin --display=terminal; echo \$? > status; sleep 600'"
+      tmux_ pipe-pane -o -t t "cat >> $work/bytes"
+      wait_for_pane "^numero de puntos"
+      tmux_ send-keys -t t C-c
+      wait_for_pane "^Hit any key"
+      tmux_ send-keys -t t q
+      wait_until test -s "$work/status" || fail "talvorin did not end ($names)"
+      bytes="$(cat -v "$work/bytes")"
+      case "$names" in
+        TERM=linux) blue_on_grey='^[[47m^[[34m'; other=';[25];' ;;
+        TERM=xterm-256color) blue_on_grey='^[[48;5;248m^[[38;5;19m'; other=';2;' ;;
+        *) blue_on_grey='^[[48;2;170;170;170m^[[38;2;0;0;170m'; other=';5;' ;;
+      esac
+      grep -qF -- "$blue_on_grey" <<<"$bytes" || fail "$names: no blue on grey as $blue_on_grey"
+      ! grep -qE -- "\^\[\[[34]8$other" <<<"$bytes" || fail "$names: colours of another depth"
+    done
     ;;
   piped-bytes)
     # Bytes of a redirected input are key codes as they stand: ESC erases

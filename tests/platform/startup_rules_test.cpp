@@ -100,13 +100,31 @@ TEST(StartupRules, EachCaseChoosesItsSetUp) {
   }
 }
 
-TEST(StartupRules, TheTerminalIsDrawnInTrueColourWhateverItsNames) {
-  for (const auto& [term, colorterm] : {std::pair{"xterm-256color", ""}, std::pair{"linux", ""},
-                                        std::pair{"xterm", "truecolor"}, std::pair{"", ""}}) {
+TEST(StartupRules, TheTerminalsColourDepthComesFromItsNames) {
+  struct Case {
+    const char* term;
+    const char* colorterm;
+    ColourDepth depth;
+  };
+  const Case cases[] = {
+      {"xterm-256color", "truecolor", ColourDepth::TrueColour},
+      {"xterm", "24bit", ColourDepth::TrueColour},
+      {"linux", "truecolor", ColourDepth::TrueColour},  // COLORTERM decides first
+      {"xterm-256color", "", ColourDepth::Colours256},
+      {"screen-256color", "", ColourDepth::Colours256},
+      {"tmux-256color", "yes", ColourDepth::Colours256},  // a COLORTERM of no depth
+      {"rxvt-unicode-256color", "", ColourDepth::Colours256},
+      {"linux", "", ColourDepth::Colours16},
+      {"xterm", "", ColourDepth::Colours16},
+      {"vt100", "", ColourDepth::Colours16},
+      {"", "", ColourDepth::Colours16},
+      {"xterm", "TrueColor", ColourDepth::Colours16},  // the values are lower case
+  };
+  for (const Case& c : cases) {
     StartupFacts terminal = facts(Shown::Terminal, "t", "t", false);
-    terminal.term = term;
-    terminal.colorterm = colorterm;
-    EXPECT_EQ(choose_startup(terminal).colour_depth, ColourDepth::TrueColour) << term;
+    terminal.term = c.term;
+    terminal.colorterm = c.colorterm;
+    EXPECT_EQ(choose_startup(terminal).colour_depth, c.depth) << c.term << " " << c.colorterm;
   }
 }
 

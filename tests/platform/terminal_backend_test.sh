@@ -62,10 +62,11 @@ case "$scenario" in
     wait_for_pane "^TALVORIN PROBE"
     [[ "$(pane_row 2)" == "display=terminal in=1 out=1" ]] || fail "row 2 is not the console state"
     [[ "$(pane_row 5)" == ">" ]] || fail "row 5 is not the prompt"
-    # Blue text on light grey, drawn in 24-bit colour.
+    # Blue text on light grey, in the 256 colours that TERM=xterm-256color
+    # names (no COLORTERM here).
     coloured="$(pane -e)"
-    grep -q $'\e\\[38;2;0;0;170m' <<<"$coloured" || fail "no blue text"
-    grep -q $'48;2;170;170;170m' <<<"$coloured" || fail "no grey background"
+    grep -q $'\e\\[38;5;19m' <<<"$coloured" || fail "no blue text"
+    grep -q $'48;5;248m' <<<"$coloured" || fail "no grey background"
     # The drawing (a red line along the bottom) as braille.
     pane_row 25 | LC_ALL=C grep -q $'\xe2[\xa0-\xa3]' || fail "no braille on row 25"
     # Keys and escape sequences, one at a time so none runs into the next.

@@ -32,20 +32,21 @@ std::string small_terminal_notice(TerminalSize size) {
   return notice;
 }
 
-TerminalDisplay::TerminalDisplay(const ScreenView& screen, int output_fd)
+TerminalDisplay::TerminalDisplay(const ScreenView& screen, int output_fd, ColourDepth depth)
     : screen_(screen),
       output_fd_(output_fd),
       output_is_terminal_(::isatty(output_fd) == 1),
       write_([output_fd](std::string_view bytes) {
         write_fully(output_fd, bytes.data(), bytes.size());
-      }) {
+      }),
+      writer_(depth) {
   if (output_is_terminal_) enter_own_screen(output_fd_, kEnterOwnScreen, kLeaveOwnScreen);
   measure();
 }
 
 TerminalDisplay::TerminalDisplay(const ScreenView& screen, TerminalSize size,
-                                 std::function<void(std::string_view)> write)
-    : screen_(screen), write_(std::move(write)), size_(size) {}
+                                 std::function<void(std::string_view)> write, ColourDepth depth)
+    : screen_(screen), write_(std::move(write)), size_(size), writer_(depth) {}
 
 TerminalDisplay::~TerminalDisplay() { restore(); }
 

@@ -28,11 +28,12 @@ class TerminalDisplay final : public Display {
  public:
   // Switches `output_fd` to the own screen (see terminal_mode.h). When it is
   // not a terminal the display draws into it as into one of 80 × 25.
-  TerminalDisplay(const ScreenView& screen, int output_fd);
+  TerminalDisplay(const ScreenView& screen, int output_fd, ColourDepth depth);
   // Draws through `write` as into a terminal of `size` that never resizes,
   // touching no terminal (for measurements and tests).
   TerminalDisplay(const ScreenView& screen, TerminalSize size,
-                  std::function<void(std::string_view)> write);
+                  std::function<void(std::string_view)> write,
+                  ColourDepth depth = ColourDepth::TrueColour);
   ~TerminalDisplay() override;
   TerminalDisplay(const TerminalDisplay&) = delete;
   TerminalDisplay& operator=(const TerminalDisplay&) = delete;
