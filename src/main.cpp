@@ -13,6 +13,7 @@
 #include "dialogue/prompted_read.h"
 #include "dialogue/text_screen.h"
 #include "failures/closing_steps.h"
+#include "levels/levels_command.h"
 #include "numerics/run_record.h"
 #include "platform/platform.h"
 #include "platform/posix_file_system.h"
@@ -22,6 +23,9 @@
 
 int main(int argc, char** argv) {
   using namespace talvorin;
+
+  // The bound-state companion has a command line of its own.
+  if (argc > 1 && std::string_view(argv[1]) == "levels") return run_levels_command(argc, argv);
 
   const StartUp start = start_up(argc, argv);
   if (!start.options) return start.exit_status;
