@@ -7,7 +7,11 @@
 // when that is not the console), close the results file and wait for a key
 // where the console is interactive; then the display is restored. The exit
 // status is 0 however the dialogue ended.
+#include <iostream>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "dialogue/dialogue_flow.h"
 #include "dialogue/prompted_read.h"
@@ -19,6 +23,7 @@
 #include "platform/posix_file_system.h"
 #include "platform/standard_output.h"
 #include "platform/system_clock.h"
+#include "results/function_export.h"
 #include "results/results_file.h"
 
 int main(int argc, char** argv) {
@@ -48,6 +53,23 @@ int main(int argc, char** argv) {
   PromptedInput input(screen, platform->keys(), platform->bell());
   DialogueFlow flow(record, screen, input, platform->keys(), results_file, clock);
 
+  // --export: a fault of its file is told on standard error at once, or,
+  // while the terminal shows the screen, once the terminal is restored.
+  std::vector<std::string> held_reports;
+  const bool hold_reports = platform->display() == DisplayChoice::Terminal;
+  std::optional<FunctionExport> function_export;
+  if (start.options->export_file) {
+    function_export.emplace(file_system, *start.options->export_file,
+                            [&held_reports, hold_reports](const std::string& message) {
+                              if (hold_reports) {
+                                held_reports.push_back(message);
+                              } else {
+                                std::cerr << "talvorin: " << message << std::endl;
+                              }
+                            });
+    flow.export_functions_to(&*function_export);
+  }
+
   ClosingServices closing;
   closing.console =
       console.output_is_console ? static_cast<OutputSink*>(&screen) : &standard_output;
@@ -58,7 +80,9 @@ int main(int argc, char** argv) {
   closing.dialogue_step = [&flow] { return flow.step(); };
 
   const RunEnding ending = run_to_the_end([&flow] { flow.run(); }, closing);
+  if (function_export) function_export->close();
   standard_output.flush();
   platform->restore();
+  for (const std::string& message : held_reports) std::cerr << "talvorin: " << message << "\n";
   return ending.exit_status;
 }
