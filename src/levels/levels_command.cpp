@@ -109,17 +109,20 @@ std::vector<std::string> column_names(const LevelQuestion& q) {
   return names;
 }
 
-std::vector<std::string> columns(const LevelQuestion& q, const BoundState& s) {
-  std::vector<std::string> values = {std::to_string(s.n),
-                                     std::to_string(s.l),
-                                     std::to_string(s.nodes),
-                                     fixed(s.energy, 9),
-                                     significant(s.grid_energy.value(), 9),
-                                     shortest(s.points),
-                                     shortest(s.rmax),
-                                     significant(s.mean_r, 9),
-                                     significant(s.mean_r2, 9),
-                                     significant(s.r_of_max, 9)};
+// `missing`: the text of a grid_energy the dialogue cannot have.
+std::vector<std::string> columns(const LevelQuestion& q, const BoundState& s,
+                                 const std::string& missing) {
+  std::vector<std::string> values = {
+      std::to_string(s.n),
+      std::to_string(s.l),
+      std::to_string(s.nodes),
+      fixed(s.energy, 9),
+      s.grid_energy ? significant(s.grid_energy->value(), 9) : missing,
+      shortest(s.points),
+      shortest(s.rmax),
+      significant(s.mean_r, 9),
+      significant(s.mean_r2, 9),
+      significant(s.r_of_max, 9)};
   if (q.potential.pot == 1_r) {
     const double z = q.potential.Z.value();
     values.push_back(fixed(-z * z / (2.0 * s.n * s.n), 9));
@@ -133,7 +136,7 @@ std::string table(const LevelsRequest& request, const std::vector<BoundState>& s
   for (const auto& [name, value] : parameters(q)) text += " " + name + "=" + value;
   text += "\n";
   std::vector<std::vector<std::string>> rows = {column_names(q)};
-  for (const BoundState& s : states) rows.push_back(columns(q, s));
+  for (const BoundState& s : states) rows.push_back(columns(q, s, "-"));
   std::vector<std::size_t> widths(rows.front().size(), 0);
   for (const auto& row : rows) {
     for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], row[c].size());
@@ -157,7 +160,7 @@ std::string csv(const LevelsRequest& request, const std::vector<BoundState>& sta
     return line + "\n";
   };
   std::string text = join(column_names(request.question));
-  for (const BoundState& s : states) text += join(columns(request.question, s));
+  for (const BoundState& s : states) text += join(columns(request.question, s, ""));
   return text;
 }
 
@@ -168,7 +171,7 @@ std::string json(const LevelsRequest& request, const std::vector<BoundState>& st
   text += "\"states\": [";
   const std::vector<std::string> names = column_names(q);
   for (std::size_t i = 0; i < states.size(); ++i) {
-    const std::vector<std::string> values = columns(q, states[i]);
+    const std::vector<std::string> values = columns(q, states[i], "null");
     text += i > 0 ? ",\n  {" : "\n  {";
     for (std::size_t c = 0; c < names.size(); ++c) {
       text += (c > 0 ? ", \"" : "\"") + names[c] + "\": " + values[c];
@@ -339,6 +342,12 @@ int run_levels(std::span<const std::string_view> arguments, std::ostream& out, s
   }
   out << format_levels(request, states);
   out.flush();
+  for (const BoundState& s : states) {
+    if (!s.grid_energy) {
+      err << "talvorin levels: n=" << s.n << " has no grid_energy: at rmax=" << shortest(s.rmax)
+          << " the dialogue's start value underflows (\"radio maximo demasiado grande\")\n";
+    }
+  }
   if (request.question.count && static_cast<int>(states.size()) < *request.question.count) {
     err << "talvorin levels: only " << states.size()
         << " bound states lie below emin=" << shortest(request.question.emin) << "\n";

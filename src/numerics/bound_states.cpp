@@ -510,8 +510,7 @@ class Search {
     state.rmax = radius;
     if (q_.points) {
       state.points = *q_.points;
-      state.grid_energy =
-          dialogue_energy_on(k, radius, *q_.points, state.energy, order, constant, state.n);
+      state.grid_energy = dialogue_energy_on(k, radius, *q_.points, state.energy, order, constant);
       return;
     }
     const double step =
@@ -520,10 +519,12 @@ class Search {
     bool first = true;
     for (double wanted = finest;; wanted /= 2) {
       const Real points = real_of(std::floor(std::max(101.0, wanted) / 2) * 2 + 1);
-      const Real energy =
-          dialogue_energy_on(k, radius, points, state.energy, order, constant, state.n);
-      if (first || std::fabs(energy.value() - state.energy) <
-                       std::fabs(state.grid_energy.value() - state.energy)) {
+      const std::optional<Real> energy =
+          dialogue_energy_on(k, radius, points, state.energy, order, constant);
+      const auto distance = [&state](std::optional<Real> e) {
+        return e ? std::fabs(e->value() - state.energy) : HUGE_VAL;
+      };
+      if (first || distance(energy) < distance(state.grid_energy)) {
         state.points = points;
         state.grid_energy = energy;
       }
@@ -532,17 +533,12 @@ class Search {
     }
   }
 
-  Real dialogue_energy_on(int k, Real radius, Real points, double energy, double order,
-                          double constant, int n) {
+  std::optional<Real> dialogue_energy_on(int k, Real radius, Real points, double energy,
+                                         double order, double constant) {
     const double h = radius.value() / points.value();
     DialogueGrid grid(q_.potential, q_.l, radius, points);
     const Real predicted = real_of(energy + constant * std::pow(h, order));
 
-    const auto too_far = [&] {
-      return LevelSearchError("the state n=" + std::to_string(n) +
-                              " cannot be started on the dialogue's grid: its outer value "
-                              "underflows at this radius; a smaller --rmax is needed");
-    };
     // A bracket of Reals around the prediction, widened until the counts
     // straddle k.
     Real lo = predicted;
@@ -556,9 +552,9 @@ class Search {
       hi = store(Extended(predicted) + absolute(predicted) * widen);
       if (!negative(hi)) hi = store(Extended(predicted) / two);
       shot_lo = grid.shoot(lo);
-      if (!shot_lo.started) throw too_far();
+      if (!shot_lo.started) return std::nullopt;
       shot_hi = grid.shoot(hi);
-      if (!shot_hi.started) throw too_far();
+      if (!shot_hi.started) return std::nullopt;
       if (shot_lo.crossings <= k && shot_hi.crossings >= k + 1) break;
       widen = widen * two;
     }
@@ -567,7 +563,7 @@ class Search {
       const Real mid = store((Extended(lo) + hi) / two);
       if (mid == lo || mid == hi) break;
       const Shot shot = grid.shoot(mid);
-      if (!shot.started) throw too_far();
+      if (!shot.started) return std::nullopt;
       if (shot.crossings <= k) {
         lo = mid;
         shot_lo = shot;

@@ -53,8 +53,11 @@ struct BoundState {
   int n = 0;  // nodes + l + 1
   int l = 0;
   int nodes = 0;
-  double energy = 0;    // converged eigenvalue, hartree
-  Real grid_energy;     // the dialogue's eigenvalue on the grid below
+  double energy = 0;  // converged eigenvalue, hartree
+  // The dialogue's eigenvalue on the grid below; none when the dialogue
+  // cannot start the state there (its outer value underflows: the dialogue
+  // says "radio maximo demasiado grande").
+  std::optional<Real> grid_energy;
   Real points;          // that grid: its point count (odd) …
   Real rmax;            // … and its outer radius
   double mean_r = 0;    // ⟨r⟩
@@ -62,9 +65,8 @@ struct BoundState {
   double r_of_max = 0;  // where |P| is largest
 };
 
-// A question the search cannot answer on the grid it was given (an outer
-// radius at which the dialogue's start value underflows, or a grid too
-// coarse for the state); the message says which state and why.
+// A question the search cannot answer on the grid it was given (a grid on
+// which a state cannot be bracketed); the message says which state and why.
 class LevelSearchError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;

@@ -120,7 +120,8 @@ TEST(BoundStates, GridEnergyIsTheDialoguesOwnSignChange) {
     q.rmax = Real(row.rmax);
     const std::vector<BoundState> states = find_bound_states(q);
     ASSERT_EQ(states.size(), 1u) << row.why;
-    const float e = states[0].grid_energy.value();
+    ASSERT_TRUE(states[0].grid_energy) << row.why;
+    const float e = states[0].grid_energy->value();
     EXPECT_EQ(states[0].points.value(), row.points) << row.why;
     EXPECT_EQ(states[0].rmax.value(), row.rmax) << row.why;
     const double here = origin_value(row.points, e, row.rmax, row.l);
@@ -157,13 +158,19 @@ TEST(BoundStates, RepulsivePotentialHasNone) {
   EXPECT_TRUE(find_bound_states(hydrogen_like(-1, 0, 3)).empty());
 }
 
-// An outer radius at which the dialogue's start value underflows cannot
-// give a grid_energy; the error says so instead of listing a wrong state.
-TEST(BoundStates, RadiusTooLargeForTheDialogueIsReported) {
-  LevelQuestion q = hydrogen_like(1, 0, 1);
-  q.rmax = Real(200.0f);
+// An outer radius at which the dialogue's start value underflows gives no
+// grid_energy (the dialogue would ask for another radius), but the state
+// and its converged energy are still found.
+TEST(BoundStates, RadiusTooLargeForTheDialogueLeavesNoGridEnergy) {
+  LevelQuestion q = hydrogen_like(1, 0, 2);
+  q.rmax = Real(150.0f);  // 1s: √1·150 > 110, 2s: √0.25·150 < 110
   q.points = Real(4001.0f);
-  EXPECT_THROW(find_bound_states(q), LevelSearchError);
+  const std::vector<BoundState> states = find_bound_states(q);
+  ASSERT_EQ(states.size(), 2u);
+  EXPECT_FALSE(states[0].grid_energy);
+  EXPECT_NEAR(states[0].energy, -0.5, 1e-6);
+  ASSERT_TRUE(states[1].grid_energy);
+  EXPECT_NEAR(states[1].energy, -0.125, 1e-6);
 }
 
 }  // namespace
