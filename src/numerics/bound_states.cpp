@@ -403,7 +403,7 @@ class Search {
                                " nodes could not be bracketed on " + std::to_string(npts) +
                                " points");
       }
-      ladder.push_back(close_in(grid, k, *bracket, Real(1e-10f)));
+      ladder.push_back(close_in(grid, k, *bracket, Real(1e-9f)));
       finest_npts = npts;
       finest_step = grid.step();
       const std::size_t m = ladder.size();
