@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -107,6 +108,9 @@ TEST(LevelsProgram, GridEnergyTypedIntoTheDialogueTurnsTheOriginValueOver) {
   };
   for (const Row& row : rows) {
     ProgramRequest levels;
+    // A bound against a program that hangs, not a speed check: the search
+    // takes seconds in the sanitizer build on a busy machine.
+    levels.time_bound = std::chrono::minutes(4);
     levels.arguments = {"levels", "--format=csv"};
     levels.arguments.insert(levels.arguments.end(), row.levels.begin(), row.levels.end());
     const ProgramRun listing = run_talvorin(levels);
