@@ -503,7 +503,7 @@ class Search {
   // regular at the origin on the given grid. Without a point count, the
   // step error alone would call for the grid where it falls below 1e-6
   // hartree, but the Real recurrence's rounding grows as the step shrinks:
-  // of that grid and, while they have more than 2000 points, the grids with
+  // of that grid and, while they have more than 4000 points, the grids with
   // a half, a quarter … of its points, the one whose energy comes nearest
   // the converged one is kept.
   void dialogue_energy(int k, Real radius, double order, double constant, BoundState& state) {

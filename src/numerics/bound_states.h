@@ -18,9 +18,11 @@
 //   mean_r, mean_r2, r_of_max  from the normalised function of the finest
 //                grid.
 // With no radius given, each state gets the radius where |P| has fallen
-// below 1e-8 of its largest value; with no point count, grid_energy's grid is
-// the smallest whose step error is below 1e-6 hartree (at most the dialogue's
-// 16383 points).
+// below 1e-8 of its largest value; with no point count, grid_energy's grid
+// starts from the one whose step error is below 1e-6 hartree (at most the
+// dialogue's 16383 points) and, since the Real recurrence's rounding grows
+// as the step shrinks, halves it while it has more than 4000 points, keeping
+// the grid whose energy comes nearest the converged one.
 #pragma once
 
 #include <optional>
