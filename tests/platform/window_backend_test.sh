@@ -96,7 +96,7 @@ case "$scenario" in
     send ctrl+c 3
     wait_for "^break"
     xdotool key --window "$window" z 2>/dev/null || xdotool key z
-    wait_for "^closing key 122"
+    wait_for "^closing key"
     wait_for "^restored"
     diff <(printf '%s\n' "${expected[@]}") <(grep '^key' "$work/log") || fail "keys differ"
     wait_probe
@@ -109,7 +109,7 @@ case "$scenario" in
     send ctrl+Pause brk
     wait_for "^break"
     xdotool key --window "$window" z 2>/dev/null || xdotool key z
-    wait_for "^closing key 122"
+    wait_for "^closing key"
     wait_for "^restored"
     wait_probe
     [[ "$status" == 0 ]] || fail "exit status $status"

@@ -167,7 +167,27 @@ TerminalCell terminal_cell(const ScreenView& screen, CellPos cell) {
   return shown;
 }
 
-void TerminalFrameWriter::write_frame(const ScreenView& screen, std::string& out) {
+namespace {
+
+bool is_braille(char32_t glyph) { return glyph >= kBraille && glyph <= kBraille + 0xFF; }
+
+}  // namespace
+
+TerminalCell last_row_of_24(const ScreenView& screen, int column) {
+  const TerminalCell key_line = terminal_cell(screen, CellPos{kTextRows, column});
+  const TerminalCell above = terminal_cell(screen, CellPos{kTextRows - 1, column});
+  if (key_line.glyph != U' ' && !is_braille(key_line.glyph)) return key_line;
+  if (above.glyph != U' ' && !is_braille(above.glyph)) return above;
+  if (!is_braille(key_line.glyph)) return above;
+  if (!is_braille(above.glyph)) return key_line;
+  // Drawing in both: the dots of each, in the colour of the upper one.
+  TerminalCell both = above;
+  both.glyph = kBraille + ((above.glyph - kBraille) | (key_line.glyph - kBraille));
+  return both;
+}
+
+void TerminalFrameWriter::write_frame(const ScreenView& screen, std::string& out,
+                                      int terminal_rows) {
   // Where the terminal's cursor stands after the last byte written (0: not
   // known), and the colours in force.
   int cursor_row = 0;
@@ -179,9 +199,17 @@ void TerminalFrameWriter::write_frame(const ScreenView& screen, std::string& out
     out += colour_sequence(selector == 48, colour, depth_);
   };
 
-  for (int row = 1; row <= kRows; ++row) {
+  const bool rows_24_and_25_as_one = terminal_rows < kRows;
+  if (rows_24_and_25_as_one != shown_rows_24_and_25_as_one_) {
+    shown_valid_ = false;
+    shown_rows_24_and_25_as_one_ = rows_24_and_25_as_one;
+  }
+  const int last_row = rows_24_and_25_as_one ? kRows - 1 : kRows;
+  for (int row = 1; row <= last_row; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
-      const TerminalCell cell = terminal_cell(screen, CellPos{row, column});
+      const TerminalCell cell = rows_24_and_25_as_one && row == last_row
+                                    ? last_row_of_24(screen, column)
+                                    : terminal_cell(screen, CellPos{row, column});
       TerminalCell& last = shown_[(static_cast<std::size_t>(row) - 1) * kColumns +
                                   (static_cast<std::size_t>(column) - 1)];
       if (shown_valid_ && cell == last) continue;
