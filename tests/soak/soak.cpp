@@ -54,9 +54,14 @@ SessionResult run_session(std::uint64_t seed, const fs::path& binary,
   if (on_terminal) {
     // Standard input and output the terminal, with the keys of the script:
     // the reports on the screen, then the closing key wait.
+    // script(1) is a program of this machine; the build's own launcher,
+    // if any, goes in its command.
+    std::string launcher;
+    for (const std::string& word : request.launcher) launcher += "'" + word + "' ";
     request.binary = kScript;
+    request.launcher = {};
     request.arguments = {"-qec",
-                         "stty rows 30 cols 100 && exec '" + binary.string() +
+                         "stty rows 30 cols 100 && exec " + launcher + "'" + binary.string() +
                              "' --display=terminal " + options[0] + " " + options[1],
                          "/dev/null"};
   } else if (from_standard_input) {
