@@ -18,22 +18,14 @@ namespace {
 // subnormal range), to nearest, ties to even. Returns the float's bits;
 // +infinity bits when the rounded magnitude reaches 2^128.
 std::uint32_t reference_store_bits(long double x) {
-  unsigned char bytes[sizeof(long double)] = {};
-  std::memcpy(bytes, &x, 10);
-  std::uint64_t significand = 0;
-  std::memcpy(&significand, bytes, 8);
-  std::uint16_t sign_exponent = 0;
-  std::memcpy(&sign_exponent, bytes + 8, 2);
-  const std::uint32_t sign = (sign_exponent & 0x8000u) ? 0x80000000u : 0u;
-  const int biased = sign_exponent & 0x7fff;
-  if (significand == 0) return sign;
-  // value = significand · 2^(biased − 16383 − 63)
-  int exponent = biased == 0 ? -16382 - 63 : biased - 16383 - 63;
-  // Normalise so that bit 63 is set.
-  while ((significand >> 63) == 0) {
-    significand <<= 1;
-    --exponent;
-  }
+  const std::uint32_t sign = std::signbit(x) ? 0x80000000u : 0u;
+  if (x == 0.0L) return sign;
+  // The value's 64 significant bits, read through frexp so that any long
+  // double of 64 bits or more (x87 or 128-bit) gives them exactly.
+  int binary_exponent = 0;
+  const long double fraction = std::frexp(std::fabs(x), &binary_exponent);  // [0.5, 1)
+  const auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
+  const int exponent = binary_exponent - 64;
   // value = significand · 2^exponent, significand in [2^63, 2^64)
   const int unbiased = exponent + 63;  // value in [2^unbiased, 2^(unbiased+1))
   int keep_bits = 24;
@@ -143,7 +135,8 @@ TEST(Arithmetic, OperationsAreExtendedAndRoundedOnlyWhenStored) {
   // Kept in Extended, the 1 survives the subtraction; through a Real it would not.
   EXPECT_EQ(store(two_to_24 + 1_r - two_to_24).value(), 1.0f);
   EXPECT_EQ(store(store(two_to_24 + 1_r) - two_to_24).value(), 0.0f);
-  EXPECT_EQ(ld(1_r / 3_r), 1.0L / 3.0L);
+  // 1/3 to 64 bits: 0xAAAA…AAAA, and the next bits 1010… round it up.
+  EXPECT_EQ(ld(1_r / 3_r), 0xa.aaaaaaaaaaaaaabp-5L);
   EXPECT_EQ(ld(-Extended(2_r)), -2.0L);
   EXPECT_EQ(ld(absolute(Real(-2.5f))), 2.5L);
   EXPECT_EQ(store(Real(0.1f) - Real(0.1f)).bits(), 0u);
@@ -199,7 +192,7 @@ TEST(Comparison, IsExactAndZeroesAreEqual) {
 
 TEST(SquareRoot, RootsAndTheNegativeArgument) {
   EXPECT_EQ(ld(square_root(4_r)), 2.0L);
-  EXPECT_EQ(ld(square_root(2_r)), std::sqrt(2.0L));
+  EXPECT_EQ(ld(square_root(2_r)), 0xb.504f333f9de6484p-3L);  // √2 to 64 bits
   EXPECT_EQ(ld(square_root(0_r)), 0.0L);
   EXPECT_TRUE(std::signbit(ld(square_root(Real(-0.0f)))));
   EXPECT_RUN_TIME_ERROR(square_root(Real(-1.0f)), ErrorNumber::IllegalFunctionCall);
