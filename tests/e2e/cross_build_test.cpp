@@ -8,10 +8,13 @@
 // emulator; the reference is TALVORIN_REFERENCE_BINARY, started as it is.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "e2e/program_run.h"
 #include "support/temporary_folder.h"
@@ -29,8 +32,22 @@ using testing::TemporaryFolder;
 struct Session {
   const char* name;
   std::string keys;
-  std::size_t files = 0;  // the results file and the screenshots
+  const char* results_file;  // or nullptr: none
+  int screenshots = 0;       // talvorin-001.png on
 };
+
+// The files a session must leave, in name order.
+std::vector<std::string> expected_names(const Session& session) {
+  std::vector<std::string> names;
+  if (session.results_file) names.push_back(session.results_file);
+  for (int k = 1; k <= session.screenshots; ++k) {
+    char name[32];
+    std::snprintf(name, sizeof name, "talvorin-%03d.png", k);
+    names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 // What a session left behind: how it ended and every file it wrote.
 struct Outcome {
@@ -94,21 +111,23 @@ TEST(CrossBuild, SessionsWriteTheSameFilesAsTheReferenceBuild) {
   const std::string plots_to_the_file_name = "{PrtSc}\n\n{PrtSc}x\n";
   const Session sessions[] = {
       {"the default run: hydrogen-like, every default",
-       "\n1\n1\n0\n-0.5\n20\n" + plots_to_the_file_name + "out.txt\n", 3},
+       "\n1\n1\n0\n-0.5\n20\n" + plots_to_the_file_name + "out.txt\n", "out.txt", 2},
       {"Velarquin: 301 points, Z = 3, A = 0.5, a1 = 2, a2 = 0.7, L = 0, E = -1, Rmax = 15",
-       "301\n2\n3\n0.5\n2\n0.7\n0\n-1\n15\n" + plots_to_the_file_name + "out.txt\n", 3},
+       "301\n2\n3\n0.5\n2\n0.7\n0\n-1\n15\n" + plots_to_the_file_name + "out.txt\n", "out.txt", 2},
       {"Green-Sellin-Zachor: 401 points, Z = 11, H = 1.5, D = 0.8, N = 11, L = 1, E = -0.2, "
        "Rmax = 25",
-       "401\n3\n11\n1.5\n0.8\n11\n1\n-0.2\n25\n" + plots_to_the_file_name + "out.txt\n", 3},
+       "401\n3\n11\n1.5\n0.8\n11\n1\n-0.2\n25\n" + plots_to_the_file_name + "out.txt\n", "out.txt",
+       2},
       // Every loop of the dialogue: a zoom of 5, a new energy with its own
-      // outer radius, another calculation with L = 1.
+      // outer radius, after the key wait another calculation ("s") with
+      // L = 1.
       {"hydrogen-like, zoomed, a new energy, another calculation",
-       "\n1\n1\n0\n-0.5\n20\n5\n{PrtSc}\n-0.125\n30\n\n\n{PrtSc}x\ns\n1\n-0.125\n40\n\n\nx\n"
+       "\n1\n1\n0\n-0.5\n20\n5\n{PrtSc}\n-0.125\n30\n\n\n{PrtSc}xs\n1\n-0.125\n40\n\n\nx\n"
        "out.txt\n",
-       3},
+       "out.txt", 2},
       {"the biggest grid: 16383 points, hydrogen-like, Z = 2, L = 2, E = -0.2, Rmax = 60",
-       "16383\n1\n2\n2\n-0.2\n60\n" + plots_to_the_file_name + "big.txt\n", 3},
-      {"a run-time error: a positive energy", "\n1\n1\n0\n0.5\n20\n", 0},
+       "16383\n1\n2\n2\n-0.2\n60\n" + plots_to_the_file_name + "big.txt\n", "big.txt", 2},
+      {"a run-time error: a positive energy", "\n1\n1\n0\n0.5\n20\n", nullptr, 0},
   };
 
   for (const Session& session : sessions) {
@@ -119,20 +138,20 @@ TEST(CrossBuild, SessionsWriteTheSameFilesAsTheReferenceBuild) {
     // The reference itself ran the session through.
     ASSERT_FALSE(expected.run.timed_out);
     ASSERT_EQ(expected.run.exit_status, 0);
-    ASSERT_EQ(expected.files.size(), session.files);
+    std::vector<std::string> expected_files, got_files;
+    for (const auto& [name, contents] : expected.files) expected_files.push_back(name);
+    for (const auto& [name, contents] : got.files) got_files.push_back(name);
+    ASSERT_EQ(expected_files, expected_names(session));
     ASSERT_FALSE(got.run.timed_out);
     EXPECT_EQ(got.run.exit_status, expected.run.exit_status);
     EXPECT_EQ(got.run.killed_by_signal, expected.run.killed_by_signal);
     EXPECT_EQ(got.run.standard_output, expected.run.standard_output);
     EXPECT_EQ(got.run.standard_error, expected.run.standard_error);
 
-    std::vector<std::string> expected_names, got_names;
-    for (const auto& [name, contents] : expected.files) expected_names.push_back(name);
-    for (const auto& [name, contents] : got.files) got_names.push_back(name);
-    ASSERT_EQ(got_names, expected_names);
+    ASSERT_EQ(got_files, expected_files);
     for (const auto& [name, contents] : expected.files) {
       const std::string& written = got.files.at(name);
-      if (name.ends_with(".txt")) {
+      if (session.results_file && name == session.results_file) {
         EXPECT_TRUE(without_date_and_time(name, written) == without_date_and_time(name, contents))
             << name << " differs";
       } else {

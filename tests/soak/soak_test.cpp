@@ -17,6 +17,8 @@
 #include <iostream>
 #include <string>
 
+#include "e2e/program_run.h"
+
 namespace talvorin::soak {
 namespace {
 
@@ -32,7 +34,12 @@ TEST(Soak, RandomSessionsEndSoundly) {
   options.sessions = from_environment("TALVORIN_SOAK_SESSIONS", 300);
   options.terminal_every = 10;
   options.standard_input_every = 5;
-  options.session_bound = std::chrono::seconds(60);
+  // The bound only stops a session that hangs. Under a cross build's
+  // emulator a session runs some twenty times slower: the longest (a plot
+  // loop run to its 2^24 index limit in software arithmetic) takes half a
+  // minute or more there.
+  options.session_bound =
+      std::chrono::seconds(testing::built_program_launcher().empty() ? 60 : 300);
   options.total_bound = std::chrono::seconds(400);
 
   const SoakTally tally = run_soak(options);
