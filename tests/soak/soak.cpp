@@ -185,6 +185,9 @@ SoakTally run_soak(const SoakOptions& options) {
       if (options.compare_binary) {
         const SessionResult other = run_session(options.first_seed + index, *options.compare_binary,
                                                 options.session_bound, kind);
+        for (const std::string& problem : other.report.problems) {
+          result.report.problems.push_back(options.compare_binary->string() + ": " + problem);
+        }
         if (const auto difference = first_difference(result, other, !terminal)) {
           differs = true;
           result.report.problems.push_back("differs from " + options.compare_binary->string() +

@@ -13,8 +13,8 @@
 // on that build too and counts as failed each one whose files, screenshots,
 // standard output or ending differ, e.g. the x87 build against the software
 // one:
-//   talvorin_soak --sessions=100000 --binary=build/soft/talvorin
-//       --compare-binary=build/soft/talvorin_x87 --terminal-every=10
+//   talvorin_soak --sessions=100000 --binary=build/soft/src/talvorin
+//       --compare-binary=build/soft/src/talvorin_x87 --terminal-every=10
 //       --standard-input-every=5
 #include <cstdlib>
 #include <filesystem>
