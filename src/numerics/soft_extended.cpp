@@ -183,6 +183,7 @@ std::uint64_t round_to_binary(Extended x, int precision, int min_exponent, int m
   if (is_zero(x)) return 0;
   const Unpacked value = unpack(x);
   const int exponent = value.scale + 63;  // value in [2^exponent, 2^(exponent + 1))
+  if (exponent > max_exponent) return infinite;
   const int keep = exponent >= min_exponent ? precision : precision - (min_exponent - exponent);
   if (keep < 0) return 0;  // below half the smallest subnormal
   const int drop = 64 - keep;
