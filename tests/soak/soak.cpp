@@ -89,8 +89,10 @@ std::optional<std::string> first_difference(const SessionResult& a, const Sessio
 // The pseudo-terminal maker: script(1) of util-linux.
 constexpr const char* kScript = "/usr/bin/script";
 
+// `launcher`: the words that start `binary` (see ProgramRequest).
 SessionResult run_session(std::uint64_t seed, const fs::path& binary,
-                          std::chrono::milliseconds bound, SessionKind kind) {
+                          std::chrono::milliseconds bound, SessionKind kind,
+                          const std::vector<std::string>& launcher) {
   const bool on_terminal = kind == SessionKind::Terminal;
   const bool from_standard_input = kind == SessionKind::StandardInput;
   SessionResult result;
@@ -113,6 +115,7 @@ SessionResult run_session(std::uint64_t seed, const fs::path& binary,
   testing::write_file_bytes(folder.file(kExistingFile), existing);
 
   testing::ProgramRequest request;
+  request.launcher = launcher;
   const std::vector<std::string> options = {std::string("--keys=") + kKeyScript,
                                             std::string("--screenshots=") + kScreenshotFolder};
   if (on_terminal) {
@@ -155,7 +158,7 @@ SessionResult run_session(std::uint64_t seed, const fs::path& binary,
 
 SessionReport run_one_session(std::uint64_t seed, const fs::path& binary,
                               std::chrono::milliseconds bound, SessionKind kind) {
-  return run_session(seed, binary, bound, kind).report;
+  return run_session(seed, binary, bound, kind, testing::built_program_launcher()).report;
 }
 
 SoakTally run_soak(const SoakOptions& options) {
@@ -184,12 +187,12 @@ SoakTally run_soak(const SoakOptions& options) {
       const SessionKind kind = terminal         ? SessionKind::Terminal
                                : standard_input ? SessionKind::StandardInput
                                                 : SessionKind::KeyScript;
-      SessionResult result =
-          run_session(options.first_seed + index, binary, options.session_bound, kind);
+      SessionResult result = run_session(options.first_seed + index, binary, options.session_bound,
+                                         kind, testing::built_program_launcher());
       bool differs = false;
       if (options.compare_binary) {
         const SessionResult other = run_session(options.first_seed + index, *options.compare_binary,
-                                                options.session_bound, kind);
+                                                options.session_bound, kind, {});
         for (const std::string& problem : other.report.problems) {
           result.report.problems.push_back(options.compare_binary->string() + ": " + problem);
         }

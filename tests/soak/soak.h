@@ -32,7 +32,8 @@ struct SoakOptions {
   // and must leave the same bytes: every file it wrote (results files and
   // screenshots; the date and time line of a results file aside), its
   // standard output (on a terminal, whose frames depend on timing, not that)
-  // and its ending.
+  // and its ending. It is a program of this machine, started as it is,
+  // also in a cross build (whose own programs run under the emulator).
   std::optional<std::filesystem::path> compare_binary;
   // Every `terminal_every`-th session (0: none) runs on a terminal: the
   // terminal back end in a pseudo-terminal of 100 × 30 made by script(1).

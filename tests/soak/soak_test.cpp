@@ -2,9 +2,10 @@
 // built program, side by side, each ending by itself with status 0, normally
 // (its results file well formed) or with exactly one report or the break
 // message; one in ten runs on a terminal, one in five takes its keys from
-// standard input. The counts of endings are printed and written to
-// soak-summary.txt in the test's folder; a failing session is printed with
-// its seed, its walk and its key script.
+// standard input. In a cross build each session also runs on the native
+// reference build and must leave the same bytes. The counts of endings are
+// printed and written to soak-summary.txt in the test's folder; a failing
+// session is printed with its seed, its walk and its key script.
 //
 // TALVORIN_SOAK_SESSIONS and TALVORIN_SOAK_SEED change the count and the
 // first seed; talvorin_soak runs a soak by hand, as long as wanted.
@@ -41,6 +42,11 @@ TEST(Soak, RandomSessionsEndSoundly) {
   options.session_bound =
       std::chrono::seconds(testing::built_program_launcher().empty() ? 60 : 300);
   options.total_bound = std::chrono::seconds(400);
+#ifdef TALVORIN_REFERENCE_BINARY
+  // A cross build's sessions run again on the native reference build, and
+  // each must leave the same bytes there.
+  options.compare_binary = TALVORIN_REFERENCE_BINARY;
+#endif
 
   const SoakTally tally = run_soak(options);
   const std::string summary = describe(tally, options);
