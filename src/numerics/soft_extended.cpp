@@ -53,9 +53,11 @@ struct Unpacked {
 constexpr Unpacked unpack(Extended x) {
   const int biased = biased_exponent(x);
   Unpacked result{x.bits().significand, (biased == 0 ? 1 : biased) - kBias - 63};
-  const int shift = std::countl_zero(result.significand);
-  result.significand <<= shift;
-  result.scale -= shift;
+  if (biased == 0) {  // a subnormal
+    const int shift = std::countl_zero(result.significand);
+    result.significand <<= shift;
+    result.scale -= shift;
+  }
   return result;
 }
 
