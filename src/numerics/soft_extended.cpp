@@ -6,13 +6,18 @@
 // and the infinities of the format.
 //
 // y · log2 x and 2^f − 1 are computed in a wider number, `Wide` (a 128-bit
-// significand and an exponent, truncated after each step), from series whose
-// terms are summed in 128-bit fixed point; about 120 bits of the result are
-// right before the one rounding to 64.
+// significand and an exponent, truncated after each step): a table value at
+// the nearest grid point (log2 of 47 mantissas, 2^g − 1 of 129 exponents,
+// both made at compile time by the plain series with no table) and a short
+// series around it, summed in 128-bit fixed point. About 120 bits of the
+// result are right before the one rounding to 64, so the result is the
+// correctly rounded one but where the exact value lies within about 2^-120
+// of a midpoint.
 #include "numerics/private/soft_extended.h"
 
 #include <array>
 #include <cmath>
+#include <utility>
 
 #include "failures/run_time_error.h"
 #include "numerics/private/wide_integer.h"
