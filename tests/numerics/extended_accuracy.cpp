@@ -213,6 +213,11 @@ StoredComparison compare_stored(Use use, std::uint64_t seed, std::uint64_t count
                   static_cast<double>(std::bit_cast<float>(x87_bits)), x87_error,
                   static_cast<double>(std::bit_cast<float>(soft_bits)), soft_error);
     if (comparison.differences++ == 0) comparison.first_difference = text;
+    if (use != Use::Exponential) {
+      const std::uint32_t product = Real(x.value() * x.value()).bits();
+      if (product == soft_bits) ++comparison.software_is_product;
+      if (product == x87_bits) ++comparison.x87_is_product;
+    }
     if (!at_midpoint && comparison.differences_off_midpoint++ == 0) {
       comparison.first_off_midpoint = text;
     }

@@ -44,6 +44,10 @@ struct StoredComparison {
   std::uint64_t cases = 0;
   std::uint64_t differences = 0;
   std::uint64_t differences_off_midpoint = 0;
+  // Of the differing squares, those where the software's Real is the
+  // product x · x rounded to nearest even, and where the x87's is.
+  std::uint64_t software_is_product = 0;
+  std::uint64_t x87_is_product = 0;
   std::string first_difference;
   std::string first_off_midpoint;
 };

@@ -50,7 +50,14 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(seed), static_cast<unsigned long long>(c.cases),
                 static_cast<unsigned long long>(c.differences),
                 static_cast<unsigned long long>(c.differences_off_midpoint));
-    if (c.differences != 0) std::printf("  first: %s\n", c.first_difference.c_str());
+    if (c.differences != 0) {
+      std::printf("  first: %s\n", c.first_difference.c_str());
+      if (use != Use::Exponential) {
+        std::printf("  the rounded product x*x is the software's in %llu, the x87's in %llu\n",
+                    static_cast<unsigned long long>(c.software_is_product),
+                    static_cast<unsigned long long>(c.x87_is_product));
+      }
+    }
     if (c.differences_off_midpoint != 0) {
       std::printf("  first not at a midpoint: %s\n", c.first_off_midpoint.c_str());
       status = 1;
