@@ -13,17 +13,14 @@
 namespace talvorin {
 namespace {
 
-// A slow, plain reference for the store: the long double's 64-bit
+// A slow, plain reference for the store: the Extended's 64-bit
 // significand and exponent rounded by hand to 24 bits (or fewer in the
 // subnormal range), to nearest, ties to even. Returns the float's bits;
 // +infinity bits when the rounded magnitude reaches 2^128.
 std::uint32_t reference_store_bits(long double x) {
-  unsigned char bytes[sizeof(long double)] = {};
-  std::memcpy(bytes, &x, 10);
-  std::uint64_t significand = 0;
-  std::memcpy(&significand, bytes, 8);
-  std::uint16_t sign_exponent = 0;
-  std::memcpy(&sign_exponent, bytes + 8, 2);
+  const ExtendedBits bits = ext(x).bits();
+  std::uint64_t significand = bits.significand;
+  const std::uint16_t sign_exponent = bits.sign_exponent;
   const std::uint32_t sign = (sign_exponent & 0x8000u) ? 0x80000000u : 0u;
   const int biased = sign_exponent & 0x7fff;
   if (significand == 0) return sign;
