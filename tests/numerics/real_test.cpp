@@ -18,9 +18,9 @@ namespace {
 // subnormal range), to nearest, ties to even. Returns the float's bits;
 // +infinity bits when the rounded magnitude reaches 2^128.
 std::uint32_t reference_store_bits(long double x) {
-  const ExtendedBits bits = ext(x).bits();
-  std::uint64_t significand = bits.significand;
-  const std::uint16_t sign_exponent = bits.sign_exponent;
+  const ExtendedBits extended = ext(x).bits();
+  std::uint64_t significand = extended.significand;
+  const std::uint16_t sign_exponent = extended.sign_exponent;
   const std::uint32_t sign = (sign_exponent & 0x8000u) ? 0x80000000u : 0u;
   const int biased = sign_exponent & 0x7fff;
   if (significand == 0) return sign;
