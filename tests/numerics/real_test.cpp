@@ -13,19 +13,24 @@
 namespace talvorin {
 namespace {
 
-// A slow, plain reference for the store: the long double's 64-bit
+// A slow, plain reference for the store: the Extended's 64-bit
 // significand and exponent rounded by hand to 24 bits (or fewer in the
 // subnormal range), to nearest, ties to even. Returns the float's bits;
 // +infinity bits when the rounded magnitude reaches 2^128.
 std::uint32_t reference_store_bits(long double x) {
-  const std::uint32_t sign = std::signbit(x) ? 0x80000000u : 0u;
-  if (x == 0.0L) return sign;
-  // The value's 64 significant bits, read through frexp so that any long
-  // double of 64 bits or more (x87 or 128-bit) gives them exactly.
-  int binary_exponent = 0;
-  const long double fraction = std::frexp(std::fabs(x), &binary_exponent);  // [0.5, 1)
-  const auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
-  const int exponent = binary_exponent - 64;
+  const ExtendedBits extended = ext(x).bits();
+  std::uint64_t significand = extended.significand;
+  const std::uint16_t sign_exponent = extended.sign_exponent;
+  const std::uint32_t sign = (sign_exponent & 0x8000u) ? 0x80000000u : 0u;
+  const int biased = sign_exponent & 0x7fff;
+  if (significand == 0) return sign;
+  // value = significand · 2^(biased − 16383 − 63)
+  int exponent = biased == 0 ? -16382 - 63 : biased - 16383 - 63;
+  // Normalise so that bit 63 is set.
+  while ((significand >> 63) == 0) {
+    significand <<= 1;
+    --exponent;
+  }
   // value = significand · 2^exponent, significand in [2^63, 2^64)
   const int unbiased = exponent + 63;  // value in [2^unbiased, 2^(unbiased+1))
   int keep_bits = 24;
