@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -124,7 +125,12 @@ class AnswerGenerator {
 };
 
 TEST(RealConversionDifferential, MatchesStrtoldWithTheSameRoundings) {
-  static_assert(std::numeric_limits<long double>::digits == 64);
+  // The reference's first rounding is strtold's, which is the program's
+  // only where long double has a 64-bit significand (x86-64); elsewhere
+  // (the 113-bit long double of aarch64) it would round twice.
+  if (std::numeric_limits<long double>::digits != 64) {
+    GTEST_SKIP() << "strtold is the reference only with a 64-bit-significand long double";
+  }
   AnswerGenerator generator(kSeed);
   constexpr int kAnswers = 300'000;
   int failures = 0;
@@ -155,6 +161,9 @@ TEST(RealConversionDifferential, MatchesStrtoldWithTheSameRoundings) {
 // roundings decide: the decimal expansions of m · 2^e ± a little, built
 // from exact binary values.
 TEST(RealConversionDifferential, NearTiesMatchStrtold) {
+  if (std::numeric_limits<long double>::digits != 64) {
+    GTEST_SKIP() << "strtold is the reference only with a 64-bit-significand long double";
+  }
   std::mt19937 random(kSeed);
   int failures = 0;
   for (int i = 0; i < 20'000 && failures < 10; ++i) {

@@ -28,8 +28,10 @@ TEST(FontTable, GeneratorReproducesTheCommittedTable) {
   }
   const std::filesystem::path output =
       std::filesystem::path(::testing::TempDir()) / "font_8x8_regenerated.cpp";
-  const std::string command = std::string("'") + TALVORIN_FONT_GENERATOR + "' '" + kFontPath +
-                              "' '" + output.string() + "'";
+  // A cross build's generator runs under the build's emulator.
+  const std::string command = std::string(TALVORIN_PROGRAM_LAUNCHER " '") +
+                              TALVORIN_FONT_GENERATOR + "' '" + kFontPath + "' '" +
+                              output.string() + "'";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   const std::string committed =
       read_file(std::filesystem::path(TALVORIN_SOURCE_DIR) / "src/platform/font_8x8.cpp");

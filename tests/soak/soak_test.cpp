@@ -2,9 +2,10 @@
 // built program, side by side, each ending by itself with status 0, normally
 // (its results file well formed) or with exactly one report or the break
 // message; one in ten runs on a terminal, one in five takes its keys from
-// standard input. The counts of endings are printed and written to
-// soak-summary.txt in the test's folder; a failing session is printed with
-// its seed, its walk and its key script.
+// standard input. In a cross build each session also runs on the native
+// reference build and must leave the same bytes. The counts of endings are
+// printed and written to soak-summary.txt in the test's folder; a failing
+// session is printed with its seed, its walk and its key script.
 //
 // TALVORIN_SOAK_SESSIONS and TALVORIN_SOAK_SEED change the count and the
 // first seed; talvorin_soak runs a soak by hand, as long as wanted.
@@ -34,8 +35,18 @@ TEST(Soak, RandomSessionsEndSoundly) {
   options.sessions = from_environment("TALVORIN_SOAK_SESSIONS", 300);
   options.terminal_every = 10;
   options.standard_input_every = 5;
-  options.session_bound = std::chrono::seconds(60);
+  // The bound only stops a session that hangs. Under a cross build's
+  // emulator a session runs some twenty times slower: the longest (a plot
+  // loop run to its 2^24 index limit in software arithmetic) takes half a
+  // minute or more there.
+  options.session_bound =
+      std::chrono::seconds(testing::built_program_launcher().empty() ? 60 : 300);
   options.total_bound = std::chrono::seconds(400);
+#ifdef TALVORIN_REFERENCE_BINARY
+  // A cross build's sessions run again on the native reference build, and
+  // each must leave the same bytes there.
+  options.compare_binary = TALVORIN_REFERENCE_BINARY;
+#endif
 
   const SoakTally tally = run_soak(options);
   const std::string summary = describe(tally, options);

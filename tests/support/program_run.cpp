@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <stdexcept>
 
 namespace talvorin::testing {
@@ -26,13 +27,21 @@ void make_pipe(int ends[2]) {
 
 }  // namespace
 
+std::vector<std::string> built_program_launcher() {
+  std::vector<std::string> words;
+  std::istringstream text(TALVORIN_PROGRAM_LAUNCHER);
+  for (std::string word; text >> word;) words.push_back(word);
+  return words;
+}
+
 ProgramRun run_talvorin(const ProgramRequest& request) {
   int input[2], output[2], error[2];
   make_pipe(input);
   make_pipe(output);
   make_pipe(error);
 
-  std::vector<std::string> words = {request.binary.string()};
+  std::vector<std::string> words = request.launcher;
+  words.push_back(request.binary.string());
   words.insert(words.end(), request.arguments.begin(), request.arguments.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());

@@ -4,6 +4,10 @@
 // of the program (the sanitizer build), a user to run it as (a root test
 // runs it as an ordinary user to meet read-only files) and a limit on the
 // size of the files it writes.
+//
+// In a cross build the built programs cannot run on this machine by
+// themselves: each starts under the build's emulator (qemu-aarch64 for the
+// arm64 build), named by TALVORIN_PROGRAM_LAUNCHER, words split at blanks.
 #pragma once
 
 #include <chrono>
@@ -13,10 +17,18 @@
 #include <string>
 #include <vector>
 
+#ifndef TALVORIN_PROGRAM_LAUNCHER
+#define TALVORIN_PROGRAM_LAUNCHER ""
+#endif
+
 namespace talvorin::testing {
 
 // The talvorin of this build, the one the tests run.
 std::filesystem::path built_program();
+
+// The words that start a program of this build before its own path: the
+// emulator and its options in a cross build, none in a native one.
+std::vector<std::string> built_program_launcher();
 
 struct ProgramRun {
   int exit_status = -1;      // the status it exited with, or -1
@@ -32,6 +44,9 @@ struct ProgramRequest {
   std::filesystem::path working_folder = ".";
   std::chrono::milliseconds time_bound{20000};
   std::filesystem::path binary = built_program();
+  // The words before `binary`: empty for a program of this machine (a
+  // build for it, or a system tool such as script(1)).
+  std::vector<std::string> launcher = built_program_launcher();
   // Run as this user and group (only a root test can).
   std::optional<unsigned> user_id;
   // Standard output a pipe whose reader has gone: every write to it fails.
