@@ -6,7 +6,8 @@
 // report a run-time error on the console (the screen, or standard output
 // when that is not the console), close the results file and wait for a key
 // where the console is interactive; then the display is restored. The exit
-// status is 0 however the dialogue ended.
+// status is 0 however the dialogue ended, unless --fail-status asks for 1
+// after a report and 130 after a break.
 #include <memory>
 
 #include "dialogue/dialogue_flow.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
   closing.output_is_console = console.output_is_console;
   closing.close_files = [&results_file] { results_file.close(); };
   closing.dialogue_step = [&flow] { return flow.step(); };
+  closing.fail_status = start.options->fail_status;
 
   const RunEnding ending = run_to_the_end([&flow] { flow.run(); }, closing);
   standard_output.flush();

@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::string_view kUsage =
     "talvorin [--display=auto|window|terminal|none] [--keys=FILE] [--screenshots=DIR] "
-    "[--help] [--version]";
+    "[--fail-status] [-h|--help] [-V|--version]";
 
 [[noreturn]] void usage_error(const std::string& what) {
   throw StartupError{what + " (usage: " + std::string(kUsage) + ")"};
@@ -37,9 +37,12 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
   bool version = false;
 
   for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string_view argument = arguments[i];
-    if (!argument.starts_with("--")) {
-      usage_error("talvorin takes no arguments, only options: '" + std::string(argument) + "'");
+    // The short forms of the two requests stand for the long ones.
+    std::string_view argument = arguments[i];
+    if (argument == "-h") argument = "--help";
+    if (argument == "-V") argument = "--version";
+    if (!argument.starts_with("-")) {
+      usage_error("unexpected argument '" + std::string(argument) + "': only options are taken");
     }
     const std::size_t equals = argument.find('=');
     const std::string_view name = argument.substr(0, equals);
@@ -68,6 +71,8 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
       line.options.keys_file = std::string(take_value(keys_given));
     } else if (name == "--screenshots") {
       line.options.screenshots_folder = std::string(take_value(screenshots_given));
+    } else if (name == "--fail-status") {
+      take_flag(line.options.fail_status);
     } else if (name == "--help") {
       take_flag(help);
     } else if (name == "--version") {
@@ -99,8 +104,13 @@ std::string help_text() {
          "  --keys=FILE         take the keys from FILE (UTF-8 text; a line break is Enter,\n"
          "                      {Name} a named key such as {Esc}, {F1}, {Ctrl+Left}, {PrtSc})\n"
          "  --screenshots=DIR   where PrtSc writes talvorin-NNN.png (default: the current folder)\n"
-         "  --help              show this text\n"
-         "  --version           show the version\n";
+         "  --fail-status       exit with 1 after a run-time error report and 130 after a\n"
+         "                      break (by default every run exits with 0)\n"
+         "  -h, --help          show this text\n"
+         "  -V, --version       show the version\n"
+         "\n"
+         "Exit status: 0 after a run (see --fail-status); 2 when the command line, the key\n"
+         "script or the display is refused at start-up.\n";
 }
 
 std::string version_text() { return "talvorin " TALVORIN_VERSION "\n"; }

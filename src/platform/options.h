@@ -2,7 +2,7 @@
 // The dialogue itself takes no arguments.
 //
 //   talvorin [--display=auto|window|terminal|none] [--keys=FILE]
-//            [--screenshots=DIR] [--help] [--version]
+//            [--screenshots=DIR] [--fail-status] [-h|--help] [-V|--version]
 #pragma once
 
 #include <optional>
@@ -24,6 +24,7 @@ struct PlatformOptions {
   DisplayChoice display = DisplayChoice::Auto;
   std::optional<std::string> keys_file;  // --keys: the key script replacing the keyboard
   std::string screenshots_folder = ".";  // --screenshots: where PrtSc writes its pictures
+  bool fail_status = false;              // --fail-status: a report exits with 1, a break with 130
 };
 
 struct CommandLine {

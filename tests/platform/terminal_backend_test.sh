@@ -177,8 +177,8 @@ case "$scenario" in
     expect_settings_restored
     ;;
   redirected)
-    # Standard input from a file: its bytes are the keys (CR Enter, LF
-    # nothing), its end is the end of input; the screen is still the terminal.
+    # Standard input from a file: its bytes are the keys (a CR LF is one
+    # Enter), its end is the end of input; the screen is still the terminal.
     printf 'ab\r\nc' > "$work/input"
     start_probe "$work/input"
     wait_for "^end"

@@ -111,8 +111,12 @@ struct WindowDisplay::Sdl {
     SDL_Rect usable = {0, 0, 1024, 768};
     SDL_GetDisplayUsableBounds(0, &usable);
     const PixelSize size = initial_window_size({usable.w, usable.h});
+    // The window is shown only once its renderer exists: an accelerated
+    // renderer makes SDL create the window anew, and a window shown before
+    // would appear, vanish and appear again for the desktop.
     window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
-                              size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                              size.height,
+                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (window == nullptr) fail("cannot open a window");
     SDL_SetWindowMinimumSize(window, 320, 240);
     renderer =
@@ -126,6 +130,7 @@ struct WindowDisplay::Sdl {
                               kScreenWidthPx, kScreenHeightPx);
     if (frame == nullptr) fail("cannot draw in the window");
     SDL_SetTextureScaleMode(frame, SDL_ScaleModeNearest);
+    SDL_ShowWindow(window);
     SDL_StartTextInput();
   }
 
