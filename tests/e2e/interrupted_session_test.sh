@@ -113,19 +113,11 @@ signal_in_computation() {
   expect_terminal_given_back "$number"
 }
 
-# The window manager is ready once it has named itself on the root window
-# (its check window), as a desktop's programs find it.
-window_manager_ready() { wmctrl -m >/dev/null 2>&1; }
-# The manager has published the program's window in its client list, which
-# wmctrl reads.
-window_managed() { wmctrl -l 2>/dev/null | grep -q TALVORIN; }
 program_ended() { ! kill -0 "$program" 2>/dev/null; }
 
 window_closed_at_prompt() {
   start_xvfb 1024x768
-  matchbox-window-manager -use_titlebar no >/dev/null 2>&1 &
-  x_pids+=($!)
-  wait_until window_manager_ready || fail "the window manager never starts"
+  start_window_manager
   # In the sanitizer build, leaks are not looked for here: the libraries
   # behind the window (D-Bus, and the X libraries that SDL loads and unloads
   # again) keep allocations past the exit, out of the program's reach. The
@@ -134,7 +126,9 @@ window_closed_at_prompt() {
     "$talvorin" --display=window < /dev/null > "$work/out" 2> "$work/err" &
   program=$!
   x_pids+=("$program")
-  wait_until window_managed || fail "the window never opens"
+  local found
+  found="$(xdotool search --sync --onlyvisible --name '^TALVORIN$')" || fail "the window never opens"
+  wait_for_managed_window "$(head -1 <<<"$found")"
   wmctrl -c TALVORIN
   local status=0
   wait_until program_ended || fail "the program did not end when its window closed"

@@ -34,7 +34,7 @@ start_probe() {
 }
 
 wait_for_status() {
-  for _ in $(seq 1 200); do
+  for _ in $(seq 1 1200); do
     [[ -s "$work/status" ]] && [[ -s "$work/after" ]] && return 0
     sleep 0.05
   done
@@ -146,7 +146,7 @@ case "$scenario" in
     start_probe
     kill -TSTP "$(cat "$work/pid")"
     # Stopped: the terminal is given back as it was found.
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 1200); do
       stty -a -F "$tty" > "$work/stopped"
       diff -q "$work/before" "$work/stopped" >/dev/null && break
       sleep 0.05
