@@ -73,6 +73,10 @@ unserved_display() {
 unreachable_display() {
   local display status
   display="$(unserved_display)"
+  # In the sanitizer build, leaks are not looked for here: D-Bus, which SDL
+  # starts with its video, keeps a block past the exit, out of the
+  # program's reach (as in every test of the window).
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
   # Without XDG_RUNTIME_DIR the Wayland library complains on standard
   # error as soon as it is tried.
   status=0
