@@ -126,9 +126,8 @@ window_closed_at_prompt() {
     "$talvorin" --display=window < /dev/null > "$work/out" 2> "$work/err" &
   program=$!
   x_pids+=("$program")
-  local found
-  found="$(xdotool search --sync --onlyvisible --name '^TALVORIN$')" || fail "the window never opens"
-  wait_for_managed_window "$(head -1 <<<"$found")"
+  wait_for_window "$program"
+  wait_for_managed_window "$window"
   wmctrl -c TALVORIN
   local status=0
   wait_until program_ended || fail "the program did not end when its window closed"

@@ -34,9 +34,7 @@ mkdir "$work/shots"
 talvorin_pid=$!
 x_pids+=("$talvorin_pid")
 
-# The window once it is shown (mapped): keys typed then reach it.
-found="$(xdotool search --sync --onlyvisible --name '^TALVORIN$')" || fail "no window"
-window="$(head -1 <<<"$found")"
+wait_for_window "$talvorin_pid"
 if [[ "$scenario" != close-at-prompt ]]; then
   # Without a window manager nothing places or focuses the window.
   xdotool windowmove --sync "$window" 0 0 2>/dev/null || xdotool windowmove "$window" 0 0

@@ -68,6 +68,23 @@ start_xvfb() {
   unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 }
 
+# Waits until the program $1 (a process id) shows its window titled
+# TALVORIN, mapped, so that keys typed then reach it, and sets $window to
+# it; fails at once when the program ends first.
+wait_for_window() {
+  local found
+  for _ in $(seq 1 1200); do
+    found="$(xdotool search --onlyvisible --name '^TALVORIN$' 2>/dev/null || true)"
+    if [[ -n "$found" ]]; then
+      window="$(head -1 <<<"$found")"
+      return 0
+    fi
+    kill -0 "$1" 2>/dev/null || fail "the program ended before its window showed"
+    sleep 0.05
+  done
+  fail "the window never shows"
+}
+
 # Starts a window manager on the X display and waits until it is ready:
 # named on the root window (its check window), as a desktop's programs find
 # it.
