@@ -189,12 +189,17 @@ struct WindowDisplay::Sdl {
     SDL_Rect usable = {0, 0, 1024, 768};
     SDL_GetDisplayUsableBounds(0, &usable);
     const PixelSize size = initial_window_size({usable.w, usable.h});
-    // The window is shown only once its renderer exists: an accelerated
-    // renderer makes SDL create the window anew, and a window shown before
-    // would appear, vanish and appear again for the desktop.
+    // The window is made for OpenGL, the accelerated renderer's need, so
+    // that SDL does not make it anew for the renderer; without OpenGL it is
+    // made plain, for a software renderer. It is shown only once its
+    // renderer exists: the desktop sees one window, once.
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
-                              size.height,
-                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+                              size.height, flags | SDL_WINDOW_OPENGL);
+    if (window == nullptr) {
+      window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                                size.height, flags);
+    }
     if (window == nullptr) fail(on_display);
     SDL_SetWindowMinimumSize(window, 320, 240);
     renderer =
