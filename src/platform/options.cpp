@@ -109,8 +109,9 @@ std::string help_text() {
          "  -h, --help          show this text\n"
          "  -V, --version       show the version\n"
          "\n"
-         "Exit status: 0 after a run (see --fail-status); 2 when the command line, the key\n"
-         "script or the display is refused at start-up.\n";
+         "Exit status: 0 after a run (see --fail-status); 2 when the program cannot start:\n"
+         "a bad command line, a key script or screenshots folder that cannot be used, or\n"
+         "a window that cannot be opened.\n";
 }
 
 std::string version_text() { return "talvorin " TALVORIN_VERSION "\n"; }

@@ -16,6 +16,8 @@ fail() {
   echo "FAILED: $*" >&2
   echo "--- output:" >&2
   cat "$work/out" >&2 2>/dev/null || true
+  echo "--- Xvfb on $DISPLAY:" >&2
+  cat "$work/xvfb.log" >&2 2>/dev/null || true
   exit 1
 }
 

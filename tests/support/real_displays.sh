@@ -66,6 +66,9 @@ start_xvfb() {
   [[ -s "$work/display" ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
   export DISPLAY=":$(head -1 "$work/display")"
   unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+  # The server answers a client before the test's programs start.
+  for _ in $(seq 1 1200); do setxkbmap -query >/dev/null 2>&1 && return 0; sleep 0.05; done
+  fail "Xvfb on $DISPLAY never answers: $(cat "$work/xvfb.log")"
 }
 
 # Waits until the program $1 (a process id) shows its window titled
