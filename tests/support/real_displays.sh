@@ -54,22 +54,39 @@ wait_for_key_wait() {
   fail "process $1 never waits for a key"
 }
 
-# start_xvfb WIDTHxHEIGHT: an X display of this test's own (Xvfb picks a free
-# number and reports it), exported as DISPLAY; its process id is appended to
-# the array x_pids, which the script's clean-up kills.
+# start_xvfb WIDTHxHEIGHT: an X display of this test's own, exported as
+# DISPLAY; its process id is appended to the array x_pids, which the
+# script's clean-up kills. The display number is drawn at random from a
+# wide range rather than taken as the lowest free one, which every server
+# started at the same moment on this machine would also probe; a number
+# already held is drawn again.
 start_xvfb() {
-  exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  x_pids+=($!)
-  exec 3>&-
-  for _ in $(seq 1 1200); do [[ -s "$work/display" ]] && break; sleep 0.05; done
-  [[ -s "$work/display" ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  export DISPLAY=":$(head -1 "$work/display")"
-  unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-  # The server answers a client before the test's programs start.
-  for _ in $(seq 1 1200); do setxkbmap -query >/dev/null 2>&1 && return 0; sleep 0.05; done
-  fail "Xvfb on $DISPLAY never answers: $(cat "$work/xvfb.log")"
+  local number
+  for _ in $(seq 1 50); do
+    number=$((1000 + RANDOM % 30000))
+    : >"$work/display"
+    exec 3>"$work/display"
+    Xvfb ":$number" -displayfd 3 -screen 0 "$1x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    local pid=$!
+    exec 3>&-
+    # Ready (it writes its number), or gone (the number is held).
+    while [[ ! -s "$work/display" ]] && kill -0 "$pid" 2>/dev/null; do sleep 0.05; done
+    if [[ -s "$work/display" ]]; then
+      x_pids+=("$pid")
+      export DISPLAY=":$(head -1 "$work/display")"
+      unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+      # The server answers a client before the test's programs start.
+      for _ in $(seq 1 1200); do setxkbmap -query >/dev/null 2>&1 && return 0; sleep 0.05; done
+      fail "Xvfb on $DISPLAY never answers: $(cat "$work/xvfb.log")"
+    fi
+    wait "$pid" 2>/dev/null || true
+  done
+  fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 }
+
+# The processes of the X display (Xvfb, a window manager, programs in it),
+# killed and reaped at the end.
+x_pids=()
 
 # Waits until the program $1 (a process id) shows its window titled
 # TALVORIN, mapped, so that keys typed then reach it, and sets $window to
@@ -112,9 +129,6 @@ wait_for_managed_window() {
   fail "the window manager never takes the window in"
 }
 
-# The processes of the X display (Xvfb, a window manager, programs in it),
-# killed and reaped at the end.
-x_pids=()
 
 # At the end: the tmux server, the X processes and the scratch folder go.
 clean_up_real_displays() {
