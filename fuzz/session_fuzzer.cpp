@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       check(header.has_value() && header->points == to_integer(program.record().npts));
     }
   } else if (ending.error_number == 255) {
-    check(console.text == "*Break*");
+    check(console.text == "*Break*\r\n");  // the report's line end: the console is not a screen
   } else {
     check(is_table_number(ending.error_number));
     check(console.text.starts_with("\r\n") && console.text.ends_with("\r\n") &&

@@ -8,7 +8,8 @@
 // the console (the screen, or standard output when that is not the
 // console), close the results file and wait for a key where the console is
 // interactive; then the display is restored. The exit status is 0 however
-// the dialogue ended.
+// the dialogue ended, unless --fail-status asks for 1 after a report and
+// 130 after a break.
 #include <iostream>
 #include <optional>
 #include <string>
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
                               .file_system = file_system,
                               .standard_output = standard_output,
                               .console = platform.console_flags(),
+                              .fail_status = console.options.fail_status,
                           });
 
   // --export: a fault of its file is told on standard error at once, or,
@@ -50,8 +52,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> held_reports;
   const bool hold_reports = platform.display() == DisplayChoice::Terminal;
   std::optional<FunctionExport> function_export;
-  if (console.export_file) {
-    function_export.emplace(file_system, *console.export_file,
+  if (console.options.export_file) {
+    function_export.emplace(file_system, *console.options.export_file,
                             [&held_reports, hold_reports](const std::string& message) {
                               if (hold_reports) {
                                 held_reports.push_back(message);

@@ -20,21 +20,22 @@ RunEnding Program::run() {
       .console_flags = services_.console,
       .close_files = [this] { results_file_.close(); },
       .dialogue_step = [this] { return flow_.step(); },
+      .fail_status = services_.fail_status,
   };
   return run_to_the_end([this] { flow_.run(); }, closing);
 }
 
 Console open_console(int argc, const char* const* argv, TextScreen& screen) {
   const StartUp start = start_up(argc, argv);
-  if (!start.options) return {nullptr, start.exit_status, std::nullopt};
+  if (!start.options) return {nullptr, start.exit_status, {}};
   Console console;
   try {
     console.platform = Platform::open(*start.options, screen);
   } catch (const StartupError& error) {
-    return {nullptr, report_startup_error(error), std::nullopt};
+    return {nullptr, report_startup_error(error), {}};
   }
   screen.set_presenter(&console.platform->presenter());
-  console.export_file = start.options->export_file;
+  console.options = *start.options;
   return console;
 }
 

@@ -43,6 +43,8 @@ struct ProgramServices {
   // Where run-time error reports go when standard output is not the console.
   OutputSink& standard_output;
   ConsoleFlags console;
+  // --fail-status: a report exits with 1 and a break with 130, not 0.
+  bool fail_status = false;
 };
 
 class Program {
@@ -85,7 +87,7 @@ class Program {
 struct Console {
   std::unique_ptr<Platform> platform;
   int exit_status = 0;
-  std::optional<std::string> export_file;  // --export=FILE.csv, when given
+  PlatformOptions options;  // what the command line asked for
 };
 Console open_console(int argc, const char* const* argv, TextScreen& screen);
 

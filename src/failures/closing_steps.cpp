@@ -11,6 +11,11 @@ namespace {
 // the message table.
 constexpr int kBreakErrorNumber = 255;
 
+// The exit statuses of --fail-status: 1 after a report, and after a break
+// that of a shell's program ended by Ctrl+C (128 + SIGINT).
+constexpr int kErrorExitStatus = 1;
+constexpr int kBreakExitStatus = 130;
+
 // How long the key prompt stands before the keys typed ahead are dropped.
 constexpr std::chrono::milliseconds kKeyWaitPause{200};
 
@@ -66,9 +71,11 @@ RunEnding run_to_the_end(const std::function<void()>& dialogue, const ClosingSer
   } catch (const BreakRequest& request) {
     ending.error_number = kBreakErrorNumber;
     write_characters(services.console, "*Break*");
+    // On the console the key prompt's line end follows; written elsewhere
+    // (a file, a pipe, a log) the line ends like a report's, so that what
+    // comes next does not run into it. The copy is such a log.
+    if (!services.console_flags.output_is_console) services.console.line_end();
     if (services.report_copy != nullptr) {
-      // The copy is a log: its line ends, so that what follows does not run
-      // into it.
       write_characters(*services.report_copy, "*Break*");
       services.report_copy->line_end();
     }
@@ -103,7 +110,13 @@ RunEnding run_to_the_end(const std::function<void()>& dialogue, const ClosingSer
     }
     console.line_end();
   }
+  ending.exit_status = exit_status_of(ending.error_number, services.fail_status);
   return ending;
+}
+
+int exit_status_of(int error_number, bool fail_status) {
+  if (!fail_status || error_number == 0) return 0;
+  return error_number == kBreakErrorNumber ? kBreakExitStatus : kErrorExitStatus;
 }
 
 }  // namespace talvorin

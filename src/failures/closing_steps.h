@@ -8,7 +8,7 @@
 // the file forgotten), then, after an error and when both standard input
 // and standard output are the console, "Hit any key to return to system"
 // and one key. The caller restores the display afterwards; the exit status
-// is 0 in every case.
+// is 0 in every case, unless the run asked for failures to show in it.
 #pragma once
 
 #include <functional>
@@ -41,6 +41,9 @@ struct ClosingServices {
   // The step of the dialogue running now: the second group of the report's
   // address. Empty: step 0.
   std::function<int()> dialogue_step;
+  // --fail-status: a run that ends with a report exits with 1, one ended by
+  // the break key (or its window closed) with 130.
+  bool fail_status = false;
 };
 
 // How the run ended, for the caller and the tests.
@@ -48,6 +51,11 @@ struct RunEnding {
   int error_number = 0;  // 0 after a normal end; 255 after the break key
   int exit_status = 0;
 };
+
+// The exit status after a run that left `error_number` (0 after a normal
+// end): 0 without `fail_status`, otherwise 0, 1 after a report or 130 after
+// a break.
+int exit_status_of(int error_number, bool fail_status);
 
 // Runs `dialogue` and then the closing steps.
 RunEnding run_to_the_end(const std::function<void()>& dialogue, const ClosingServices& services);

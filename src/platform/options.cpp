@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::string_view kUsage =
     "talvorin [--display=auto|window|terminal|none] [--keys=FILE] [--screenshots=DIR] "
-    "[--export=FILE.csv] [--help] [--version]";
+    "[--export=FILE.csv] [--fail-status] [-h|--help] [-V|--version]";
 
 [[noreturn]] void usage_error(const std::string& what) {
   throw StartupError{what + " (usage: " + std::string(kUsage) + ")"};
@@ -38,9 +38,12 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
   bool version = false;
 
   for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string_view argument = arguments[i];
-    if (!argument.starts_with("--")) {
-      usage_error("talvorin takes no arguments, only options: '" + std::string(argument) + "'");
+    // The short forms of the two requests stand for the long ones.
+    std::string_view argument = arguments[i];
+    if (argument == "-h") argument = "--help";
+    if (argument == "-V") argument = "--version";
+    if (!argument.starts_with("-")) {
+      usage_error("unexpected argument '" + std::string(argument) + "': only options are taken");
     }
     const std::size_t equals = argument.find('=');
     const std::string_view name = argument.substr(0, equals);
@@ -71,6 +74,8 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
       line.options.screenshots_folder = std::string(take_value(screenshots_given));
     } else if (name == "--export") {
       line.options.export_file = std::string(take_value(export_given));
+    } else if (name == "--fail-status") {
+      take_flag(line.options.fail_status);
     } else if (name == "--help") {
       take_flag(help);
     } else if (name == "--version") {
@@ -104,8 +109,14 @@ std::string help_text() {
          "  --screenshots=DIR   where PrtSc writes talvorin-NNN.png (default: the current folder)\n"
          "  --export=FILE.csv   append each computed function to FILE as rows\n"
          "                      calculation,E,L,r,P,P2 (one header line)\n"
-         "  --help              show this text\n"
-         "  --version           show the version\n";
+         "  --fail-status       exit with 1 after a run-time error report and 130 after a\n"
+         "                      break (by default every run exits with 0)\n"
+         "  -h, --help          show this text\n"
+         "  -V, --version       show the version\n"
+         "\n"
+         "Exit status: 0 after a run (see --fail-status); 2 when the program cannot start:\n"
+         "a bad command line, a key script or screenshots folder that cannot be used, or\n"
+         "a window that cannot be opened.\n";
 }
 
 std::string version_text() { return "talvorin " TALVORIN_VERSION "\n"; }

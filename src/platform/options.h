@@ -2,7 +2,8 @@
 // The dialogue itself takes no arguments.
 //
 //   talvorin [--display=auto|window|terminal|none] [--keys=FILE]
-//            [--screenshots=DIR] [--export=FILE.csv] [--help] [--version]
+//            [--screenshots=DIR] [--export=FILE.csv] [--fail-status] [-h|--help]
+//            [-V|--version]
 #pragma once
 
 #include <optional>
@@ -25,6 +26,7 @@ struct PlatformOptions {
   std::optional<std::string> keys_file;    // --keys: the key script replacing the keyboard
   std::string screenshots_folder = ".";    // --screenshots: where PrtSc writes its pictures
   std::optional<std::string> export_file;  // --export: each computed function's rows, as CSV
+  bool fail_status = false;                // --fail-status: a report exits 1, a break 130
 };
 
 struct CommandLine {

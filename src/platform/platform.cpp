@@ -11,17 +11,19 @@
 // when the program reads it; the window carries out its PrtSc at once.
 #include "platform/platform.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "failures/run_time_error.h"
@@ -73,13 +75,31 @@ StartupFacts detect_facts(const PlatformOptions& options) {
   };
 }
 
+// The key script is read whole at start-up, so that a file that cannot be
+// read (missing, a folder, not readable) is refused with its reason before
+// anything else happens, instead of running as an empty script.
 std::vector<KeyAction> read_key_script(const std::string& file_name) {
-  std::ifstream file(file_name, std::ios::binary);
-  if (!file) throw StartupError{"cannot read the key script " + file_name};
-  std::ostringstream text;
-  text << file.rdbuf();
-  if (file.bad()) throw StartupError{"cannot read the key script " + file_name};
-  return platform::parse_key_script(text.str(), file_name);
+  const auto refuse = [&file_name](int error) {
+    throw StartupError{"cannot read the key script " + file_name + ": " +
+                       std::generic_category().message(error)};
+  };
+  const int fd = ::open(file_name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) refuse(errno);
+  std::string text;
+  std::array<char, 4096> buffer = {};
+  for (;;) {
+    const ssize_t count = ::read(fd, buffer.data(), buffer.size());
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) {
+      const int error = errno;
+      ::close(fd);
+      refuse(error);
+    }
+    if (count == 0) break;
+    text.append(buffer.data(), static_cast<std::size_t>(count));
+  }
+  ::close(fd);
+  return platform::parse_key_script(text, file_name);
 }
 
 class SessionKeys final : public KeySource {

@@ -7,8 +7,12 @@
 #     the shell's screen again, and the last bytes the program wrote are
 #     the ones that leave its own screen, with nothing after them;
 #   - in a window under Xvfb, the window closed while a prompt waits: the
-#     program writes "*Break*" on standard output (not the console) and
-#     exits with status 0, without a key wait.
+#     program writes "*Break*" and a line end on standard output (not the
+#     console) and exits with status 0, without a key wait.
+#
+# Every wait is for the event the next step needs (a pane's row, a file, a
+# window in the manager's list, the process state); the bound of a wait only
+# ends a test whose event never comes.
 #
 #   interrupted_session_test.sh TALVORIN SCENARIO
 #   SCENARIO: sigterm-prompt | sighup-prompt | sigterm-computation |
@@ -28,9 +32,10 @@ fail() {
   exit 1
 }
 
-# Waits up to 10 s for a command to succeed.
+# Waits until a command succeeds; gives up after a minute, far beyond what
+# a sanitizer build on a busy machine needs.
 wait_until() {
-  for _ in $(seq 1 200); do
+  for _ in $(seq 1 1200); do
     "$@" && return 0
     sleep 0.05
   done
@@ -38,15 +43,19 @@ wait_until() {
 }
 
 pane_shows() { tmux_ capture-pane -p -t t | grep -q -- "$1"; }
+pane_lacks() { ! pane_shows "$1"; }
 
 # The program in a pane, under a shell that records the terminal's settings
 # before and after it and then keeps the pane open; the pane's output bytes
-# are recorded from the start.
+# are recorded from the start: the shell starts the program only once the
+# recording is in place.
 start_in_pane() {
-  tmux_ new-session -d -s t -x 100 -y 30 "sleep 0.3; sh -c 'stty -a > $work/before; \
+  tmux_ new-session -d -s t -x 100 -y 30 "sh -c 'while [ ! -e $work/recording ]; do sleep 0.05; done; \
+stty -a > $work/before; \
 $talvorin --display=terminal </dev/tty & echo \$! > $work/pid; wait \$! 2>/dev/null; echo \$? > $work/status; \
 stty -a > $work/after; sleep 600'"
   tmux_ pipe-pane -o -t t "cat >> $work/bytes"
+  : > "$work/recording"
   wait_until pane_shows "numero de puntos" || fail "the first prompt never shows"
   pid="$(cat "$work/pid")"
 }
@@ -72,8 +81,7 @@ expect_terminal_given_back() {
   [[ "$(cat "$work/status")" == $((128 + signal_number)) ]] ||
     fail "exit status $(cat "$work/status"), not that of signal $signal_number"
   diff "$work/before" "$work/after" || fail "stty -a differs after the end"
-  sleep 0.3
-  ! pane_shows "numero de puntos" || fail "the program's screen stayed"
+  wait_until pane_lacks "numero de puntos" || fail "the program's screen stayed"
   local leave=$'\e[0m\e[?7h\e[?25h\e[?1049l'
   [[ "$(tail -c ${#leave} "$work/bytes")" == "$leave" ]] ||
     fail "the last bytes are not those that leave the program's screen: $(tail -c 40 "$work/bytes" | od -c | head -3)"
@@ -105,35 +113,24 @@ signal_in_computation() {
   expect_terminal_given_back "$number"
 }
 
+program_ended() { ! kill -0 "$program" 2>/dev/null; }
+
 window_closed_at_prompt() {
   start_xvfb 1024x768
-  matchbox-window-manager -use_titlebar no >/dev/null 2>&1 &
-  x_pids+=($!)
+  start_window_manager
   # In the sanitizer build, leaks are not looked for here: the libraries
   # behind the window (D-Bus, and the X libraries that SDL loads and unloads
   # again) keep allocations past the exit, out of the program's reach. The
   # program's own code is leak-checked in every other session.
   ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
     "$talvorin" --display=window < /dev/null > "$work/out" 2> "$work/err" &
-  local program=$!
+  program=$!
   x_pids+=("$program")
-  # The sanitizer build on a busy machine may take a while to open it.
-  wait_long() {
-    for _ in $(seq 1 600); do
-      "$@" && return 0
-      sleep 0.05
-    done
-    return 1
-  }
-  wait_long xdotool search --name TALVORIN >/dev/null 2>&1 || fail "the window never opens"
-  local window
-  window="$(xdotool search --name TALVORIN | head -1)"
-  sleep 0.5
-  xdotool type --window "$window" "12" 2>/dev/null || true
+  wait_for_window "$program"
+  wait_for_managed_window "$window"
   wmctrl -c TALVORIN
   local status=0
-  for _ in $(seq 1 200); do kill -0 "$program" 2>/dev/null || break; sleep 0.05; done
-  kill -0 "$program" 2>/dev/null && fail "the program did not end when its window closed"
+  wait_until program_ended || fail "the program did not end when its window closed"
   wait "$program" || status=$?
   [[ "$status" == 0 ]] || fail "exit status $status"
   # The window was the console; the log (standard output) keeps the break,

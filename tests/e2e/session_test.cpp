@@ -164,21 +164,40 @@ TEST(Session, ReportsOnStandardOutput) {
 }
 
 TEST(Session, RedirectedStandardInputIsTheKeyboard) {
-  // CR ends a line, LF does nothing.
-  TemporaryFolder folder;
-  ProgramRequest request;
-  request.arguments = {"--display=none"};
-  request.standard_input = "\r1\r\n1\r\n0\r\n-0.5\r\n20\r\n\r\n\r\nx\r\nout.txt\r\n";
-  request.working_folder = folder.path();
-  const ProgramRun run = run_talvorin(request);
-  EXPECT_EQ(run.exit_status, 0);
-  EXPECT_EQ(run.standard_output, "");
-  const auto written = file_contents(folder.file("out.txt"));
-  ASSERT_TRUE(written);
-  EXPECT_EQ(after_first_line(*written), after_first_line(expected_file("hydrogen_default.txt")));
+  // The same answers piped in with each form of line end: a text file of
+  // this system (LF), of the PC (CR LF), and bare CRs.
+  const std::string answers = std::string(kHydrogen) + std::string(kToTheFileName) + "out.txt\n";
+  struct Row {
+    const char* line_end;
+    const char* why;
+  };
+  const Row rows[] = {{"\n", "LF"}, {"\r\n", "CR LF"}, {"\r", "CR"}};
+  for (const Row& row : rows) {
+    TemporaryFolder folder;
+    ProgramRequest request;
+    request.arguments = {"--display=none"};
+    request.standard_input = "";
+    for (const char c : answers) {
+      if (c == '\n') {
+        *request.standard_input += row.line_end;
+      } else {
+        *request.standard_input += c;
+      }
+    }
+    request.working_folder = folder.path();
+    const ProgramRun run = run_talvorin(request);
+    EXPECT_EQ(run.exit_status, 0) << row.why;
+    EXPECT_EQ(run.standard_output, "") << row.why;
+    const auto written = file_contents(folder.file("out.txt"));
+    ASSERT_TRUE(written) << row.why;
+    EXPECT_EQ(after_first_line(*written), after_first_line(expected_file("hydrogen_default.txt")))
+        << row.why;
+  }
 
   // Its end while an answer is typed is "Input past end of file".
-  request.standard_input = "\r1\r1\r0\r-0.";
+  ProgramRequest request;
+  request.arguments = {"--display=none"};
+  request.standard_input = "\n1\n1\r\n0\r-0.";
   const ProgramRun cut = run_talvorin(request);
   EXPECT_EQ(cut.exit_status, 0);
   EXPECT_EQ(cut.standard_output,
@@ -207,32 +226,86 @@ TEST(Session, TheEndOfTheKeysAtTheKeyWaitIsANormalEnd) {
 }
 
 TEST(Session, TheBreakKeyAtAPromptEndsTheRun) {
+  // Standard output is not the console: "*Break*" ends its line there.
   TemporaryFolder folder;
   const ProgramRun run = run_script(folder, "\n1\n1\n0\n-0.{Ctrl+C}");
   EXPECT_EQ(run.exit_status, 0);
-  EXPECT_EQ(run.standard_output, "*Break*");
+  EXPECT_EQ(run.standard_output, "*Break*\r\n");
+}
+
+TEST(Session, FailStatusTellsHowTheRunEnded) {
+  struct Row {
+    const char* ending;
+    std::string script;
+    int plain_status;  // the program's interface: 0 after every run
+    int fail_status;   // with --fail-status
+  };
+  const Row rows[] = {
+      {"results file written", std::string(kHydrogen) + std::string(kToTheFileName) + "out.txt\n",
+       0, 0},
+      {"no file name", std::string(kHydrogen) + std::string(kToTheFileName) + "\n", 0, 0},
+      {"keys end at the key wait", std::string(kHydrogen) + "\n\n", 0, 0},
+      {"a positive energy", "\n1\n1\n0\n0.5\n20\n", 0, 1},
+      {"a folder that does not exist",
+       std::string(kHydrogen) + std::string(kToTheFileName) + "no/such/folder.txt\n", 0, 1},
+      {"keys end in an answer", "\n1\n1\n0\n-0.", 0, 1},
+      {"the break key", "\n1\n1\n0\n-0.{Ctrl+C}", 0, 130},
+      {"Ctrl+Break", "\n1\n{Ctrl+Break}", 0, 130},
+  };
+  for (const Row& row : rows) {
+    for (const bool fail_status : {false, true}) {
+      TemporaryFolder folder;
+      const ProgramRun run = run_script(
+          folder, row.script,
+          fail_status ? std::vector<std::string>{"--fail-status"} : std::vector<std::string>{});
+      EXPECT_EQ(run.exit_status, fail_status ? row.fail_status : row.plain_status)
+          << row.ending << (fail_status ? " with --fail-status" : "");
+      EXPECT_EQ(run.standard_error, "") << row.ending;
+    }
+  }
 }
 
 TEST(Session, CommandLineErrors) {
-  for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--display=sideways"},
-                                                    {"--colour"},
-                                                    {"stray"},
-                                                    {"--keys=/no/such/file"}}) {
+  TemporaryFolder folder;
+  {
+    std::ofstream keys(folder.file("keys.txt"), std::ios::binary);
+    keys << "{Nope}\n";
+  }
+  struct Row {
+    std::vector<std::string> arguments;
+    std::string error;  // the whole line on standard error, up to the usage
+  };
+  const Row rows[] = {
+      {{"--display=sideways"}, "talvorin: --display must be auto, window, terminal or none"},
+      {{"--colour"}, "talvorin: unknown option '--colour'"},
+      {{"stray"}, "talvorin: unexpected argument 'stray': only options are taken"},
+      {{"--keys=/no/such/file"},
+       "talvorin: cannot read the key script /no/such/file: No such file or directory\n"},
+      // A folder is refused at start-up, before any prompt.
+      {{"--display=none", "--keys=" + folder.path().string()},
+       "talvorin: cannot read the key script " + folder.path().string() + ": Is a directory\n"},
+      {{"--keys=" + folder.file("keys.txt")},
+       "talvorin: " + folder.file("keys.txt") + ":1: unknown key {Nope}"},
+  };
+  for (const Row& row : rows) {
     ProgramRequest request;
-    request.arguments = arguments;
+    request.arguments = row.arguments;
     const ProgramRun run = run_talvorin(request);
-    EXPECT_EQ(run.exit_status, 2) << arguments[0];
-    EXPECT_EQ(run.standard_output, "") << arguments[0];
-    EXPECT_TRUE(run.standard_error.starts_with("talvorin: ")) << run.standard_error;
+    EXPECT_EQ(run.exit_status, 2) << row.arguments[0];
+    EXPECT_EQ(run.standard_output, "") << row.arguments[0];
+    EXPECT_EQ(run.standard_error.substr(0, row.error.size()), row.error) << run.standard_error;
     EXPECT_EQ(std::count(run.standard_error.begin(), run.standard_error.end(), '\n'), 1)
         << run.standard_error;
+    // The program's name is said once, at the start.
+    EXPECT_EQ(run.standard_error.find("talvorin: ", 1), std::string::npos) << run.standard_error;
   }
-  for (const char* request_word : {"--help", "--version"}) {
+  for (const char* request_word : {"--help", "-h", "--version", "-V"}) {
     ProgramRequest request;
     request.arguments = {request_word};
     const ProgramRun run = run_talvorin(request);
     EXPECT_EQ(run.exit_status, 0) << request_word;
     EXPECT_NE(run.standard_output, "") << request_word;
+    EXPECT_EQ(run.standard_error, "") << request_word;
   }
 }
 

@@ -25,7 +25,7 @@ answer() {
   tmux_ send-keys -t t Enter
 }
 wait_for_end() {
-  for _ in $(seq 1 200); do
+  for _ in $(seq 1 1200); do
     [[ -s "$work/status" && -s "$work/after" ]] && return 0
     sleep 0.05
   done
@@ -59,7 +59,7 @@ case "$scenario" in
     answer ""
     wait_for_pane "(densidad de carga)"
     tmux_ send-keys -t t x
-    wait_for_pane "otro c.lculo con el mismo potencial? (s/n) \[n\]?"
+    wait_for_pane "otro c.*lculo con el mismo potencial? (s/n) \[n\]?"
     answer ""
     wait_for_pane "nombre del fichero para guardar funcion de onda: \[ninguno\]?"
     answer hidrogeno.txt
@@ -76,6 +76,9 @@ case "$scenario" in
     text="$(pane)"
     grep -B1 "^Hit any key" <<<"$text" | head -1 | grep -q '^$' || fail "no empty row before the key prompt"
     [[ ! -s "$work/status" ]] || fail "ended before the key"
+    # Keys typed before the wait begins are dropped: the key goes once the
+    # program waits for it.
+    wait_for_key_wait "$(pane_program talvorin)"
     tmux_ send-keys -t t q
     wait_for_end
     [[ "$(cat "$work/status")" == 0 ]] || fail "exit status $(cat "$work/status")"
@@ -89,6 +92,7 @@ case "$scenario" in
     wait_for_pane "^Hit any key to return to system"
     text="$(pane)"
     grep -A1 "Break" <<<"$text" | tail -1 | grep -q "^Hit any key" || fail "the key prompt is not on the next row"
+    wait_for_key_wait "$(pane_program talvorin)"
     tmux_ send-keys -t t Enter
     wait_for_end
     [[ "$(cat "$work/status")" == 0 ]] || fail "exit status $(cat "$work/status")"

@@ -16,6 +16,8 @@ fail() {
   echo "FAILED: $*" >&2
   echo "--- output:" >&2
   cat "$work/out" >&2 2>/dev/null || true
+  echo "--- Xvfb on $DISPLAY:" >&2
+  cat "$work/xvfb.log" >&2 2>/dev/null || true
   exit 1
 }
 
@@ -26,31 +28,35 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 setxkbmap us
 
 mkdir "$work/shots"
+# A window manager, ready before the window opens, as on a desktop.
+[[ "$scenario" == close-at-prompt ]] && start_window_manager
 # Standard input /dev/null, as a desktop launcher gives it: the window's
 # keyboard is the console.
 (cd "$work" && exec "$talvorin" --display=window --screenshots="$work/shots") </dev/null >"$work/out" 2>&1 &
 talvorin_pid=$!
 x_pids+=("$talvorin_pid")
 
-found="$(xdotool search --sync --name '^TALVORIN$')" || fail "no window"
-window="$(head -1 <<<"$found")"
-xdotool windowmove --sync "$window" 0 0 2>/dev/null || xdotool windowmove "$window" 0 0
-xdotool windowfocus --sync "$window" 2>/dev/null || true
+wait_for_window "$talvorin_pid"
+if [[ "$scenario" != close-at-prompt ]]; then
+  # Without a window manager nothing places or focuses the window.
+  xdotool windowmove --sync "$window" 0 0 2>/dev/null || xdotool windowmove "$window" 0 0
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+fi
 
-# Types $1 and Enter, with a pause for the program to take them.
+# Types $1 and Enter. The window reads its keys in order (a prompted read
+# drops none), so each answer may be typed before its prompt shows.
 answer() {
   [[ -n "$1" ]] && xdotool type --delay 20 -- "$1"
   xdotool key Return
-  sleep 0.2
 }
 shot() {
   xdotool key Print
-  for _ in $(seq 1 100); do [[ -s "$work/shots/talvorin-00$1.png" ]] && return 0; sleep 0.05; done
+  for _ in $(seq 1 1200); do [[ -s "$work/shots/talvorin-00$1.png" ]] && return 0; sleep 0.05; done
   fail "PrtSc wrote no picture $1"
 }
 wait_end() {
   status=0
-  for _ in $(seq 1 200); do kill -0 "$talvorin_pid" 2>/dev/null || break; sleep 0.05; done
+  for _ in $(seq 1 1200); do kill -0 "$talvorin_pid" 2>/dev/null || break; sleep 0.05; done
   kill -0 "$talvorin_pid" 2>/dev/null && fail "talvorin did not end"
   wait "$talvorin_pid" || status=$?
   [[ "$status" == 0 ]] || fail "exit status $status"
@@ -58,7 +64,6 @@ wait_end() {
 
 case "$scenario" in
   default-run)
-    sleep 0.3
     answer ""
     answer 1
     answer 1
@@ -68,9 +73,7 @@ case "$scenario" in
     shot 1
     answer ""
     answer ""
-    sleep 0.2
     xdotool key x
-    sleep 0.2
     answer ""
     answer hidrogeno.txt
     wait_end
@@ -78,14 +81,7 @@ case "$scenario" in
     [[ -s "$work/shots/talvorin-001.png" ]] || fail "no picture"
     ;;
   close-at-prompt)
-    matchbox-window-manager -use_titlebar no >"$work/wm.log" 2>&1 &
-    x_pids+=($!)
-    for _ in $(seq 1 100); do
-      windows="$(wmctrl -l 2>/dev/null || true)"
-      grep -q TALVORIN <<<"$windows" && break
-      sleep 0.05
-    done
-    sleep 0.3
+    wait_for_managed_window "$window"
     answer ""
     # Closing the window at the potential prompt ends the program at once,
     # without the closing key wait.

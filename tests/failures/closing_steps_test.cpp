@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <deque>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "support/fixed_clock.h"
 #include "support/recording_sink.h"
@@ -127,6 +130,60 @@ TEST(RunToTheEnd, TheReportIsCopiedWhereTheConsoleSaysSo) {
   run_to_the_end([] { throw BreakRequest{}; }, break_services);
   EXPECT_EQ(broken.console.text, "*Break*\nHit any key to return to system\n");
   EXPECT_EQ(break_log.text, "*Break*\n") << "the log's line ends";
+}
+
+TEST(RunToTheEnd, BreakEndsItsLineWhenTheOutputIsNotTheConsole) {
+  // Written to a file or a pipe, "*Break*" gets the line end a report has,
+  // so that a shell's prompt does not run into it.
+  for (const bool window_closed : {false, true}) {
+    for (const bool input_is_console : {false, true}) {
+      Fixture fixture;
+      run_to_the_end([&] { throw BreakRequest{.window_closed = window_closed}; },
+                     fixture.services(input_is_console, false));
+      EXPECT_EQ(fixture.console.text, "*Break*\n")
+          << "window closed " << window_closed << ", input the console " << input_is_console;
+      EXPECT_EQ(fixture.keys.waits, 0);
+    }
+  }
+}
+
+TEST(RunToTheEnd, ExitStatusOfEachEnding) {
+  struct Row {
+    const char* ending;
+    std::function<void()> dialogue;
+    int plain_status;  // the program's interface: always 0
+    int fail_status;   // with --fail-status
+  };
+  const Row rows[] = {
+      {"normal end", [] {}, 0, 0},
+      {"end of input at a key wait", [] { throw NormalEndRequest{}; }, 0, 0},
+      {"run-time error", [] { raise(ErrorNumber::IllegalFunctionCall, Subsystem::Numerics); }, 0,
+       1},
+      {"input past end of file",
+       [] { raise(ErrorNumber::InputPastEndOfFile, Subsystem::Dialogue); }, 0, 1},
+      {"break key", [] { throw BreakRequest{}; }, 0, 130},
+      {"window closed", [] { throw BreakRequest{.window_closed = true}; }, 0, 130},
+  };
+  for (const Row& row : rows) {
+    for (const bool fail_status : {false, true}) {
+      Fixture fixture;
+      ClosingServices services = fixture.services(false, false);
+      services.fail_status = fail_status;
+      const RunEnding ending = run_to_the_end(row.dialogue, services);
+      EXPECT_EQ(ending.exit_status, fail_status ? row.fail_status : row.plain_status)
+          << row.ending << (fail_status ? " with --fail-status" : "");
+    }
+  }
+
+  // A results file that fails to close after a normal end is a report too.
+  Fixture fixture;
+  ClosingServices services = fixture.services(false, false);
+  services.fail_status = true;
+  bool failed_once = false;
+  services.close_files = [&] {
+    if (!std::exchange(failed_once, true)) raise(ErrorNumber::DiskFull, Subsystem::Results);
+  };
+  EXPECT_EQ(run_to_the_end([] {}, services).exit_status, 1);
 }
 
 TEST(RunToTheEnd, TheEndOfInputAtAKeyWaitIsANormalEnd) {

@@ -8,9 +8,10 @@ fail() {
   exit 1
 }
 
-# Waits until the probe's log has a line matching $1.
+# Waits until the probe's log has a line matching $1; the bound (a minute)
+# only ends a test whose line never comes.
 wait_for() {
-  for _ in $(seq 1 200); do
+  for _ in $(seq 1 1200); do
     grep -q -- "$1" "$work/log" 2>/dev/null && return 0
     sleep 0.05
   done

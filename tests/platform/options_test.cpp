@@ -27,6 +27,7 @@ TEST(CommandLine, NoArgumentsRunWithTheDefaults) {
   EXPECT_EQ(line.options.display, DisplayChoice::Auto);
   EXPECT_FALSE(line.options.keys_file.has_value());
   EXPECT_EQ(line.options.screenshots_folder, ".");
+  EXPECT_FALSE(line.options.fail_status);
 }
 
 TEST(CommandLine, EachOptionWithItsValue) {
@@ -47,6 +48,8 @@ TEST(CommandLine, EachOptionWithItsValue) {
   EXPECT_EQ(line.options.keys_file, "answers.txt");
   EXPECT_EQ(line.options.screenshots_folder, "shots/a b");
   EXPECT_EQ(parse({"--keys=x=y"}).options.keys_file, "x=y");  // only the first = splits
+  EXPECT_TRUE(parse({"--fail-status"}).options.fail_status);
+  EXPECT_TRUE(parse({"--display=none", "--fail-status"}).options.fail_status);
 }
 
 TEST(CommandLine, HelpAndVersion) {
@@ -54,6 +57,10 @@ TEST(CommandLine, HelpAndVersion) {
   EXPECT_EQ(parse({"--version"}).request, CommandLine::Request::Version);
   EXPECT_EQ(parse({"--version", "--help"}).request, CommandLine::Request::Help);
   EXPECT_EQ(parse({"--display=none", "--version"}).request, CommandLine::Request::Version);
+  // The short forms.
+  EXPECT_EQ(parse({"-h"}).request, CommandLine::Request::Help);
+  EXPECT_EQ(parse({"-V"}).request, CommandLine::Request::Version);
+  EXPECT_EQ(parse({"-V", "-h"}).request, CommandLine::Request::Help);
   EXPECT_EQ(help_text().substr(0, 16), "Usage: talvorin ");
   EXPECT_EQ(version_text(), "talvorin 1.0.0\n");
 }
@@ -65,8 +72,12 @@ TEST(CommandLine, BadArgumentsAreUsageErrors) {
   };
   const Row rows[] = {
       {{"--frobnicate"}, "unknown option '--frobnicate'"},
-      {{"-h"}, "talvorin takes no arguments, only options: '-h'"},
-      {{"input.txt"}, "talvorin takes no arguments, only options: 'input.txt'"},
+      {{"-x"}, "unknown option '-x'"},
+      {{"-hV"}, "unknown option '-hV'"},  // short forms are not combined
+      {{"-v"}, "unknown option '-v'"},    // the version is -V
+      {{"input.txt"}, "unexpected argument 'input.txt': only options are taken"},
+      {{"--display=none", "levels.txt"},
+       "unexpected argument 'levels.txt': only options are taken"},
       {{"--display=tv"}, "--display must be auto, window, terminal or none, not 'tv'"},
       {{"--display="}, "--display needs a value"},
       {{"--display"}, "--display needs a value"},
@@ -77,6 +88,7 @@ TEST(CommandLine, BadArgumentsAreUsageErrors) {
       {{"--display=none", "--display=none"}, "--display is given twice"},
       {{"--help=yes"}, "--help takes no value"},
       {{"--version=2"}, "--version takes no value"},
+      {{"--fail-status=yes"}, "--fail-status takes no value"},
       // A bad option wins over --help: nothing is done before it is found.
       {{"--help", "--bad"}, "unknown option '--bad'"},
   };
@@ -91,6 +103,15 @@ TEST(CommandLine, UsageErrorIsOneLineWithTheUsage) {
     EXPECT_EQ(error.message.find('\n'), std::string::npos);
     EXPECT_NE(error.message.find("usage: talvorin [--display=auto|window|terminal|none]"),
               std::string::npos);
+  }
+}
+
+TEST(CommandLine, HelpNamesEveryOption) {
+  const std::string help = help_text();
+  for (const char* option :
+       {"--display=auto", "--display=window", "--display=terminal", "--display=none", "--keys=FILE",
+        "--screenshots=DIR", "--fail-status", "-h, --help", "-V, --version"}) {
+    EXPECT_NE(help.find(option), std::string::npos) << option;
   }
 }
 

@@ -93,9 +93,24 @@ TEST_F(KeyScriptSession, StartUpErrors) {
   const std::string bad_name = startup_error(options_with_script("ok\n{Nope}"));
   EXPECT_NE(bad_name.find("keys.txt:2: unknown key {Nope}"), std::string::npos) << bad_name;
 
-  PlatformOptions missing = options_with_script("");
-  missing.keys_file = (folder_ / "absent.txt").string();
-  EXPECT_EQ(startup_error(missing), "cannot read the key script " + *missing.keys_file);
+  // A key script that cannot be read is refused with the reason.
+  struct Unreadable {
+    fs::path file;
+    const char* reason;
+  };
+  fs::create_directories(folder_ / "a folder");
+  std::ofstream(folder_ / "plain.txt") << "1\n";
+  const Unreadable unreadable[] = {
+      {folder_ / "absent.txt", "No such file or directory"},
+      {folder_ / "a folder", "Is a directory"},
+      {folder_ / "plain.txt" / "x", "Not a directory"},
+  };
+  for (const Unreadable& row : unreadable) {
+    PlatformOptions options = options_with_script("");
+    options.keys_file = row.file.string();
+    EXPECT_EQ(startup_error(options),
+              "cannot read the key script " + row.file.string() + ": " + row.reason);
+  }
 
   PlatformOptions no_folder = options_with_script("");
   no_folder.screenshots_folder = (folder_ / "absent").string();

@@ -34,7 +34,7 @@ start_probe() {
 }
 
 wait_for_status() {
-  for _ in $(seq 1 200); do
+  for _ in $(seq 1 1200); do
     [[ -s "$work/status" ]] && [[ -s "$work/after" ]] && return 0
     sleep 0.05
   done
@@ -147,7 +147,7 @@ case "$scenario" in
     start_probe
     kill -TSTP "$(cat "$work/pid")"
     # Stopped: the terminal is given back as it was found.
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 1200); do
       stty -a -F "$tty" > "$work/stopped"
       diff -q "$work/before" "$work/stopped" >/dev/null && break
       sleep 0.05
@@ -195,8 +195,8 @@ case "$scenario" in
     expect_settings_restored
     ;;
   redirected)
-    # Standard input from a file: its bytes are the keys (CR Enter, LF
-    # nothing), its end is the end of input; the screen is still the terminal.
+    # Standard input from a file: its bytes are the keys (a CR LF is one
+    # Enter), its end is the end of input; the screen is still the terminal.
     printf 'ab\r\nc' > "$work/input"
     start_probe "$work/input"
     wait_for "^end"

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 
+#include "platform/private/key_feeds.h"
 #include "support/key_text.h"
 
 namespace talvorin::platform {
@@ -158,6 +160,35 @@ TEST(TerminalInput, UnknownSequencesAreDroppedWhole) {
       {"\x1bOzq", "113"},
       {"\x1b[12\x01", ""},  // a control byte breaks the sequence: both are dropped
   });
+}
+
+// Redirected standard input: its bytes are key codes as they stand, except
+// the line ends of a text file. Each case is fed whole, and cut at every
+// place into two reads, since a CR LF may be split between them.
+TEST(RedirectedInput, EachLineEndIsOneEnter) {
+  const Transcript transcripts[] = {
+      {"12\n", "49 50 13"},       // a Unix text file
+      {"12\r", "49 50 13"},       // a CR alone
+      {"12\r\n", "49 50 13"},     // a CR LF is one line end
+      {"\n\n", "13 13"},          // empty answers, one a line
+      {"\r\r\n", "13 13"},        // a CR, then a CR LF
+      {"\n\r", "13 13"},          // a LF then a CR: two line ends
+      {"\r\n\r\n", "13 13"},      // two CR LF lines
+      {"a\n\rb", "97 13 13 98"},  // LF CR is not one pair
+      {"\x1b\x03\t", "27 3 9"},   // other control bytes keep their codes
+      {"\x82\xff", "130 255"},    // bytes above 127 are code page 437 codes
+  };
+  for (const Transcript& t : transcripts) {
+    const std::string_view bytes = t.bytes;
+    for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
+      ByteKeyDecoder decoder;
+      std::deque<KeyAction> queue;
+      decoder.feed(bytes.substr(0, cut), queue);
+      decoder.feed(bytes.substr(cut), queue);
+      EXPECT_EQ(keys_text(queue), t.keys)
+          << "bytes: " << ::testing::PrintToString(t.bytes) << " cut after " << cut;
+    }
+  }
 }
 
 }  // namespace

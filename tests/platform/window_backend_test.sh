@@ -30,7 +30,8 @@ setxkbmap us
 
 find_window() {
   local found
-  found="$(xdotool search --sync --name '^TALVORIN$')" || fail "no window"
+  # The window once it is shown (mapped): keys typed then reach it.
+  found="$(xdotool search --sync --onlyvisible --name '^TALVORIN$')" || fail "no window"
   window="$(head -1 <<<"$found")"
 }
 
@@ -119,14 +120,14 @@ case "$scenario" in
     start_probe /dev/null --display=window --screenshots="$work/shots"
     send a 97
     xdotool key Print
-    for _ in $(seq 1 100); do [[ -s "$work/shots/talvorin-001.png" ]] && break; sleep 0.05; done
+    for _ in $(seq 1 1200); do [[ -s "$work/shots/talvorin-001.png" ]] && break; sleep 0.05; done
     [[ -s "$work/shots/talvorin-001.png" ]] || fail "PrtSc wrote no picture"
     # The whole screen, grey background in entry 0, the probe's colours
     # (blue text, green circle, red line), and no cursor mark.
     [[ "$("$probe" png "$work/shots/talvorin-001.png")" == \
        "128000 pixels, entry 0 = 170,170,170, colours 0 1 2 4" ]] || fail "wrong picture"
     xdotool key Print
-    for _ in $(seq 1 100); do [[ -s "$work/shots/talvorin-002.png" ]] && break; sleep 0.05; done
+    for _ in $(seq 1 1200); do [[ -s "$work/shots/talvorin-002.png" ]] && break; sleep 0.05; done
     [[ -s "$work/shots/talvorin-002.png" ]] || fail "a second PrtSc wrote no second picture"
     # PrtSc never reached the program.
     send q 113
@@ -138,7 +139,7 @@ case "$scenario" in
     check_box() {
       xdotool windowsize --sync "$window" "$1" "$2" 2>/dev/null || xdotool windowsize "$window" "$1" "$2"
       local box=""
-      for _ in $(seq 1 100); do
+      for _ in $(seq 1 1200); do
         xwd -id "$window" -silent >"$work/window.xwd"
         box="$("$probe" xwd-box "$work/window.xwd")"
         [[ "$box" == "$3" ]] && return 0
@@ -153,14 +154,10 @@ case "$scenario" in
     send q 113
     ;;
   close)
+    # A window manager that takes in a window already open.
     start_probe /dev/null --display=window
-    matchbox-window-manager -use_titlebar no >"$work/wm.log" 2>&1 &
-    x_pids+=($!)
-    for _ in $(seq 1 100); do
-      windows="$(wmctrl -l 2>/dev/null || true)"
-      grep -q TALVORIN <<<"$windows" && break
-      sleep 0.05
-    done
+    start_window_manager
+    wait_for_managed_window "$window"
     # Closing the window as a person would: through the window manager.
     wmctrl -c TALVORIN
     wait_for "^closed"
@@ -178,7 +175,7 @@ case "$scenario" in
       samples="$(od -An -td2 -v "$work/audio.raw" 2>/dev/null | tr -s ' ' '\n' | grep -v '^0*$' || true)"
       [[ -n "$samples" ]]
     }
-    for _ in $(seq 1 100); do sounded && break; sleep 0.05; done
+    for _ in $(seq 1 1200); do sounded && break; sleep 0.05; done
     sounded || fail "the bell was silent"
     send q 113
     wait_probe

@@ -88,7 +88,8 @@ TEST(SessionCheck, EndingsAreCountedAndFaultsFound) {
   };
   const Row rows[] = {
       {"a normal end", run(0, ""), "normal end", true},
-      {"the break key", run(0, "*Break*"), "*Break*", true},
+      {"the break key", run(0, "*Break*\r\n"), "*Break*", true},
+      {"*Break* without its line end", run(0, "*Break*"), "other output", false},
       {"one report", run(0, "\r\nOverflow in module TALVORIN at address 0002:000D\r\n"),
        "error 6 Overflow at 0002:000D", true},
       {"two reports",

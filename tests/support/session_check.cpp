@@ -357,7 +357,7 @@ SessionOutcome check_session(const SessionPlan& plan, const testing::ProgramRun&
   if (run.standard_output.empty()) {
     normal_end = true;
     outcome.ending = "normal end";
-  } else if (run.standard_output == "*Break*") {
+  } else if (run.standard_output == "*Break*\r\n") {  // standard output is not the console
     outcome.ending = "*Break*";
   } else if (report) {
     const std::string& message = report->message;

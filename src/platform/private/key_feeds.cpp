@@ -20,10 +20,13 @@ ssize_t read_some(int fd, std::array<char, 4096>& buffer) {
 
 }  // namespace
 
-void append_byte_keys(std::string_view bytes, std::deque<KeyAction>& queue) {
-  for (char byte : bytes) {
-    if (byte == '\n') continue;
-    queue.push_back(KeyAction::of(Key::character(static_cast<std::uint8_t>(byte))));
+void ByteKeyDecoder::feed(std::string_view bytes, std::deque<KeyAction>& queue) {
+  for (const char byte : bytes) {
+    const bool line_feed_of_a_pair = byte == '\n' && after_carriage_return_;
+    after_carriage_return_ = byte == '\r';
+    if (line_feed_of_a_pair) continue;
+    const std::uint8_t code = byte == '\n' ? ascii::kEnter : static_cast<std::uint8_t>(byte);
+    queue.push_back(KeyAction::of(Key::character(code)));
   }
 }
 
@@ -43,7 +46,7 @@ KeyFeed::Result ByteFeed::fill(std::deque<KeyAction>& queue, Display& display) {
     return Result::Ended;
   }
   const std::size_t before = queue.size();
-  append_byte_keys(std::string_view(buffer.data(), static_cast<std::size_t>(count)), queue);
+  decoder_.feed(std::string_view(buffer.data(), static_cast<std::size_t>(count)), queue);
   return queue.size() > before ? Result::Filled : Result::Interrupted;
 }
 

@@ -1,7 +1,7 @@
 // Where the keys come from: the feeds behind the one key queue.
 //
 //   ScriptFeed    the keys of a --keys script, one each time one is wanted
-//   ByteFeed      redirected standard input: each byte a key, CR Enter, LF none
+//   ByteFeed      redirected standard input: each byte a key, a line end Enter
 //   TerminalFeed  a terminal in raw mode, its escape sequences decoded
 //   WindowFeed    the window's own keyboard
 //
@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <string_view>
 #include <vector>
 
 #include "platform/private/display.h"
@@ -52,6 +53,18 @@ class ScriptFeed final : public KeyFeed {
   std::size_t next_ = 0;
 };
 
+// The bytes of redirected input as keys: every byte the character of its
+// code, except the line ends of a text file, which each type one Enter: a
+// LF, a CR, or a CR LF (counted once). A CR that ends one read may meet its
+// LF at the start of the next, so the decoder remembers it.
+class ByteKeyDecoder {
+ public:
+  void feed(std::string_view bytes, std::deque<KeyAction>& queue);
+
+ private:
+  bool after_carriage_return_ = false;
+};
+
 class ByteFeed final : public KeyFeed {
  public:
   explicit ByteFeed(int fd) : fd_(fd) {}
@@ -60,6 +73,7 @@ class ByteFeed final : public KeyFeed {
  private:
   int fd_ = -1;
   bool ended_ = false;
+  ByteKeyDecoder decoder_;
 };
 
 class TerminalFeed final : public KeyFeed {
@@ -80,9 +94,5 @@ class WindowFeed final : public KeyFeed {
   Result fill(std::deque<KeyAction>& queue, Display& display) override;
   void discard_typed_ahead(Display& display) override;
 };
-
-// The bytes of redirected input as keys: CR is Enter, LF is nothing, every
-// other byte the character of its code.
-void append_byte_keys(std::string_view bytes, std::deque<KeyAction>& queue);
 
 }  // namespace talvorin::platform

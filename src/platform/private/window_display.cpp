@@ -1,11 +1,15 @@
 #include "platform/private/window_display.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,13 +36,83 @@ bool named(const char* variable) {
   return value != nullptr && *value != '\0';
 }
 
-// SDL falls back on drivers that show nothing (an invisible window in
-// memory); those count as a window only when asked for by name.
-bool shows_a_window() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver == nullptr) return false;
-  const std::string_view name = driver;
-  return named("SDL_VIDEODRIVER") || (name != "offscreen" && name != "dummy" && name != "evdev");
+// Library noise kept off standard error while the window opens: the
+// libraries behind SDL's video drivers write their own complaints there
+// ("XDG_RUNTIME_DIR is invalid", a graphics driver's warnings), which are
+// not the program's to show; what failed is said once, by the start-up's
+// own message. Standard error is given back when this goes.
+class QuietStandardError {
+ public:
+  QuietStandardError() {
+    std::fflush(stderr);
+    saved_ = ::fcntl(kStandardError, F_DUPFD_CLOEXEC, 0);
+    const int null_device = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null_device >= 0) ::dup2(null_device, kStandardError);
+    if (null_device >= 0) ::close(null_device);
+  }
+  ~QuietStandardError() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    ::dup2(saved_, kStandardError);
+    ::close(saved_);
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  static constexpr int kStandardError = 2;
+  int saved_ = -1;
+};
+
+// A graphical display the environment names, and the SDL video driver that
+// reaches it.
+struct NamedDisplay {
+  const char* driver = nullptr;  // null: SDL's own choice, by SDL_VIDEODRIVER
+  std::string description;       // "the X display :0", for the messages
+};
+
+// The displays to try, in SDL's own order of drivers. Only a display that
+// is named is tried: SDL would otherwise go on to drivers that show nothing
+// (an invisible window in memory), or that complain on standard error.
+std::vector<NamedDisplay> named_displays() {
+  if (named("SDL_VIDEODRIVER")) {
+    return {{nullptr, std::string("the video driver ") + std::getenv("SDL_VIDEODRIVER")}};
+  }
+  std::vector<NamedDisplay> displays;
+  if (named("DISPLAY"))
+    displays.push_back({"x11", std::string("the X display ") + std::getenv("DISPLAY")});
+  if (named("WAYLAND_DISPLAY")) {
+    displays.push_back(
+        {"wayland", std::string("the Wayland display ") + std::getenv("WAYLAND_DISPLAY")});
+  }
+  return displays;
+}
+
+// Starts SDL's video on the first named display that takes it and returns
+// its description; otherwise returns nothing and sets `failure` to the end
+// of the sentence "cannot open a window…": each display tried, with SDL's
+// reason, or that none is named.
+std::optional<std::string> start_video(std::string& failure) {
+  const std::vector<NamedDisplay> displays = named_displays();
+  if (displays.empty()) {
+    failure = ": no graphical display (DISPLAY and WAYLAND_DISPLAY are not set)";
+    return std::nullopt;
+  }
+  failure.clear();
+  for (const NamedDisplay& display : displays) {
+    if (display.driver != nullptr) {
+      SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, display.driver, SDL_HINT_OVERRIDE);
+    }
+    int status = 0;
+    {
+      const QuietStandardError quiet;
+      status = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (status == 0) return display.description;
+    failure += failure.empty() ? " on " : " or on ";
+    failure += display.description + " (SDL: " + SDL_GetError() + ")";
+  }
+  return std::nullopt;
 }
 
 void set_hints() {
@@ -103,29 +177,43 @@ struct WindowDisplay::Sdl {
 
   void open() {
     set_hints();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) fail("cannot open a window");
-    if (!shows_a_window()) {
-      SDL_SetError("no graphical display (DISPLAY and WAYLAND_DISPLAY are not set)");
-      fail("cannot open a window");
+    std::string failure;
+    const std::optional<std::string> display = start_video(failure);
+    if (!display) {
+      close_all();
+      throw StartupError{"cannot open a window" + failure};
     }
+    const std::string on_display = "cannot open a window on " + *display;
+    // The graphics libraries behind the renderer may complain too.
+    const QuietStandardError quiet;
     SDL_Rect usable = {0, 0, 1024, 768};
     SDL_GetDisplayUsableBounds(0, &usable);
     const PixelSize size = initial_window_size({usable.w, usable.h});
+    // The window is made for OpenGL, the accelerated renderer's need, so
+    // that SDL does not make it anew for the renderer; without OpenGL it is
+    // made plain, for a software renderer. It is shown only once its
+    // renderer exists: the desktop sees one window, once.
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
-                              size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (window == nullptr) fail("cannot open a window");
+                              size.height, flags | SDL_WINDOW_OPENGL);
+    if (window == nullptr) {
+      window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                                size.height, flags);
+    }
+    if (window == nullptr) fail(on_display);
     SDL_SetWindowMinimumSize(window, 320, 240);
     renderer =
         SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, 0);
-    if (renderer == nullptr) fail("cannot draw in the window");
+    if (renderer == nullptr) fail("cannot draw in the window on " + *display);
     SDL_RendererInfo info = {};
     SDL_GetRendererInfo(renderer, &info);
     targets_supported = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
     frame = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                               kScreenWidthPx, kScreenHeightPx);
-    if (frame == nullptr) fail("cannot draw in the window");
+    if (frame == nullptr) fail("cannot draw in the window on " + *display);
     SDL_SetTextureScaleMode(frame, SDL_ScaleModeNearest);
+    SDL_ShowWindow(window);
     SDL_StartTextInput();
   }
 
@@ -337,13 +425,11 @@ struct WindowDisplay::Sdl {
 };
 
 bool WindowDisplay::can_open() {
-  if (!named("DISPLAY") && !named("WAYLAND_DISPLAY") && !named("SDL_VIDEODRIVER")) return false;
   set_hints();
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !shows_a_window()) {
-    SDL_Quit();
-    return false;
-  }
-  return true;
+  std::string failure;
+  if (start_video(failure)) return true;
+  SDL_Quit();
+  return false;
 }
 
 WindowDisplay::WindowDisplay(const ScreenView& screen, bool keyboard_in_use,
