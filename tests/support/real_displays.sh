@@ -59,14 +59,17 @@ wait_for_key_wait() {
 # script's clean-up kills. The display number is drawn at random from a
 # wide range rather than taken as the lowest free one, which every server
 # started at the same moment on this machine would also probe; a number
-# already held is drawn again.
+# already held is drawn again. -noreset: by default an X server resets
+# itself when its last client leaves (here the readiness probe below), and
+# while it resets it refuses the next client, so a test's first program
+# could fail to open its display.
 start_xvfb() {
   local number
   for _ in $(seq 1 50); do
     number=$((1000 + RANDOM % 30000))
     : >"$work/display"
     exec 3>"$work/display"
-    Xvfb ":$number" -displayfd 3 -screen 0 "$1x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    Xvfb ":$number" -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
     local pid=$!
     exec 3>&-
     # Ready (it writes its number), or gone (the number is held).
