@@ -337,7 +337,6 @@ struct WindowDisplay::Sdl {
 };
 
 bool WindowDisplay::can_open() {
-  if (!named("DISPLAY") && !named("WAYLAND_DISPLAY") && !named("SDL_VIDEODRIVER")) return false;
   set_hints();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !shows_a_window()) {
     SDL_Quit();
