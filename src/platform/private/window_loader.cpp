@@ -59,7 +59,8 @@ const WindowModule& load_window_module() {
   if (handle == nullptr) {
     const char* reason = ::dlerror();
     const std::string text = reason != nullptr ? reason : "unknown reason";
-    if (text.find(kSdlLibrary) != std::string::npos) {
+    // The dynamic linker names the library it did not find.
+    if (text.find("libSDL2") != std::string::npos) {
       unusable("the window needs the SDL 2 library " + std::string(kSdlLibrary) +
                " (Debian package " + kSdlPackage + "), which is not installed: " + text);
     }
