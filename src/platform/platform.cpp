@@ -65,7 +65,7 @@ const char* environment(const char* name) {
 // either. A display named but the module unusable (SDL not installed) is
 // said in `notice`.
 bool window_opens(const PlatformOptions& options, std::string& notice) {
-  if (options.display != DisplayChoice::Auto || !platform::window_display_named()) return false;
+  if (options.display != DisplayChoice::Auto) return false;
   try {
     return platform::window_can_open();
   } catch (const StartupError& error) {
