@@ -1,20 +1,32 @@
 // Start-up of talvorin: the platform options, then the dialogue.
 //
 // The command line only chooses how the platform is provided (the display,
-// a key script, the screenshots folder); the dialogue itself takes no
-// arguments. The dialogue runs to its end through the closing steps, which
-// report a run-time error on the console (the screen, or standard output
-// when that is not the console), close the results file and wait for a key
-// where the console is interactive; then the display is restored. The exit
-// status is 0 however the dialogue ended.
+// a key script, the screenshots folder, the export of computed functions);
+// the dialogue itself takes no arguments. `talvorin levels` is the
+// bound-state companion, with a command line of its own. The dialogue runs
+// to its end through the closing steps, which report a run-time error on
+// the console (the screen, or standard output when that is not the
+// console), close the results file and wait for a key where the console is
+// interactive; then the display is restored. The exit status is 0 however
+// the dialogue ended.
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "dialogue/program.h"
 #include "dialogue/text_screen.h"
+#include "levels/levels_command.h"
 #include "platform/posix_file_system.h"
 #include "platform/standard_output.h"
 #include "platform/system_clock.h"
+#include "results/function_export.h"
 
 int main(int argc, char** argv) {
   using namespace talvorin;
+
+  if (argc > 1 && std::string_view(argv[1]) == "levels") return run_levels_command(argc, argv);
 
   TextScreen screen;
   const Console console = open_console(argc, argv, screen);
@@ -32,8 +44,28 @@ int main(int argc, char** argv) {
                               .standard_output = standard_output,
                               .console = platform.console_flags(),
                           });
+
+  // --export: a fault of its file is told on standard error at once, or,
+  // while the terminal shows the screen, once the terminal is restored.
+  std::vector<std::string> held_reports;
+  const bool hold_reports = platform.display() == DisplayChoice::Terminal;
+  std::optional<FunctionExport> function_export;
+  if (console.export_file) {
+    function_export.emplace(file_system, *console.export_file,
+                            [&held_reports, hold_reports](const std::string& message) {
+                              if (hold_reports) {
+                                held_reports.push_back(message);
+                              } else {
+                                std::cerr << "talvorin: " << message << std::endl;
+                              }
+                            });
+    program.export_functions_to(&*function_export);
+  }
+
   const RunEnding ending = program.run();
+  if (function_export) function_export->close();
   standard_output.flush();
   platform.restore();
+  for (const std::string& message : held_reports) std::cerr << "talvorin: " << message << "\n";
   return ending.exit_status;
 }

@@ -121,6 +121,7 @@ void DialogueFlow::radius_and_solution() {
   step_ = 14;
   show_line("NORMALIZO EL ORBITAL CALCULADO Y BUSCO SU MAXIMO");
   normalise(rec_);
+  if (export_ != nullptr) export_->computed(rec_);
 }
 
 void DialogueFlow::result() {

@@ -26,6 +26,7 @@
 #include "numerics/run_record.h"
 #include "platform/clock.h"
 #include "platform/key_source.h"
+#include "results/function_export.h"
 #include "results/results_file.h"
 
 namespace talvorin {
@@ -45,6 +46,10 @@ class DialogueFlow {
   // results file is written, or when no file name is given). The file stays
   // open for the closing steps to close.
   void run();
+
+  // Hands each computed and normalised function to `export_to` as well
+  // (none: no export). Set before run().
+  void export_functions_to(FunctionExport* export_to) { export_ = export_to; }
 
   // The step of the flow that runs now, 1 … 24 (0 before the start).
   int step() const { return step_; }
@@ -67,6 +72,7 @@ class DialogueFlow {
   KeySource& keys_;
   ResultsFile& results_file_;
   Clock& clock_;
+  FunctionExport* export_ = nullptr;
   int step_ = 0;
 };
 

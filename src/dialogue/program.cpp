@@ -24,14 +24,15 @@ RunEnding Program::run() {
 
 Console open_console(int argc, const char* const* argv, TextScreen& screen) {
   const StartUp start = start_up(argc, argv);
-  if (!start.options) return {nullptr, start.exit_status};
+  if (!start.options) return {nullptr, start.exit_status, std::nullopt};
   Console console;
   try {
     console.platform = Platform::open(*start.options, screen);
   } catch (const StartupError& error) {
-    return {nullptr, report_startup_error(error)};
+    return {nullptr, report_startup_error(error), std::nullopt};
   }
   screen.set_presenter(&console.platform->presenter());
+  console.export_file = start.options->export_file;
   return console;
 }
 

@@ -14,6 +14,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "dialogue/dialogue_flow.h"
 #include "dialogue/prompted_read.h"
@@ -27,6 +29,7 @@
 #include "platform/key_source.h"
 #include "platform/output_sink.h"
 #include "platform/platform.h"
+#include "results/function_export.h"
 #include "results/results_file.h"
 
 namespace talvorin {
@@ -57,6 +60,10 @@ class Program {
   // break reaches the caller, and the results file stays open.
   void run_dialogue() { flow_.run(); }
 
+  // Hands each computed function to `export_to` as well (none: no export).
+  // Set before run().
+  void export_functions_to(FunctionExport* export_to) { flow_.export_functions_to(export_to); }
+
   RunRecord& record() { return record_; }
   ResultsFile& results_file() { return results_file_; }
   const DialogueFlow& flow() const { return flow_; }
@@ -78,6 +85,7 @@ class Program {
 struct Console {
   std::unique_ptr<Platform> platform;
   int exit_status = 0;
+  std::optional<std::string> export_file;  // --export=FILE.csv, when given
 };
 Console open_console(int argc, const char* const* argv, TextScreen& screen);
 

@@ -1,87 +1,155 @@
 #include "numerics/numerov.h"
 
+#include <cassert>
+
 namespace talvorin {
 
 namespace {
 
+// Every stage below is written once, over a record whose fields are either
+// Reals (the dialogue's run record: each assignment rounds once, to a Real)
+// or Extendeds (the bound-state search: nothing is rounded). `set` is the
+// assignment of a field in each of the two.
+void set(Real& field, Extended value) { field = store(value); }
+void set(Extended& field, Extended value) { field = value; }
+
+// The next index of a loop: a Real index is stored and checked; an Extended
+// one holds whole numbers exactly far beyond any grid.
+Real next_index(Real i, Real step) { return next_loop_index(i, step); }
+Extended next_index(Extended i, Real step) { return i + step; }
+
+// The literal constants of the stages. They are named here because clang
+// does not evaluate a consteval literal inside a function template.
+constexpr Real zero = 0_r;
+constexpr Real half = 0.5_r;
+constexpr Real one = 1_r;
+constexpr Real two = 2_r;
+constexpr Real three = 3_r;
+constexpr Real five = 5_r;
+constexpr Real twelve = 12_r;
+constexpr Real seventy_five = 75_r;
+constexpr Real thousand = 1000_r;
+constexpr Real minus_one = Real(-1.0f);
+
 // The Velarquin potential: the effective charge runs from Z + 0.5 at the
 // origin to 1 far out. The order of the operations is part of the result.
-Extended velarquin(const RunRecord& rec) {
-  const Extended z_less_half = rec.Z - 0.5_r;
+template <class Record>
+Extended velarquin(const Record& rec) {
+  const Extended z_less_half = rec.Z - half;
   const Extended inner = exponential(-rec.a1 * rec.r) * rec.A;
-  const Extended outer = (1_r - rec.A) * exponential(-rec.a2 * rec.r);
-  return -((inner + outer) * z_less_half + 1_r) / rec.r;
+  const Extended outer = (one - rec.A) * exponential(-rec.a2 * rec.r);
+  return -((inner + outer) * z_less_half + one) / rec.r;
 }
 
 // The Green–Sellin–Zachor potential; r / D is computed afresh in the test
 // and in the formula, and exactly 75 takes the asymptotic branch.
-Extended green_sellin_zachor(const RunRecord& rec) {
-  if (rec.r / rec.D >= 75_r) return -(rec.Z - rec.N + 1_r) / rec.r;
-  const Extended screening = (rec.N - 1_r) / (rec.H * (exponential(rec.r / rec.D) - 1_r) + 1_r);
-  return -((rec.Z - rec.N + 1_r) + screening) / rec.r;
+template <class Record>
+Extended green_sellin_zachor(const Record& rec) {
+  if (rec.r / rec.D >= seventy_five) return -(rec.Z - rec.N + one) / rec.r;
+  const Extended screening = (rec.N - one) / (rec.H * (exponential(rec.r / rec.D) - one) + one);
+  return -((rec.Z - rec.N + one) + screening) / rec.r;
 }
 
 // 1 − h²·F / 12, the outer weights cm and cp.
-Extended outer_weight(const RunRecord& rec) { return 1_r - power(rec.h, 2_r) * rec.F / 12_r; }
-
-}  // namespace
-
-Real evaluate(RunRecord& rec) {
-  if (rec.pot == 1_r) {
-    rec.V = store(-rec.Z / rec.r);
-  } else if (rec.pot == 2_r) {
-    rec.V = store(velarquin(rec));
-  } else if (rec.pot == 3_r) {
-    rec.V = store(green_sellin_zachor(rec));
-  }
-  rec.F = store((rec.L + 1_r) / power(rec.r, 2_r) * rec.L - 2_r * rec.E + 2_r * rec.V);
-  return rec.F;
+template <class Record>
+Extended outer_weight(const Record& rec) {
+  return one - power(rec.h, two) * rec.F / twelve;
 }
 
-bool start_values(RunRecord& rec) {
-  rec.h = store(rec.Rmax / rec.npts);
+template <class Record>
+void evaluate_at_r(Record& rec) {
+  if (rec.pot == one) {
+    set(rec.V, -rec.Z / rec.r);
+  } else if (rec.pot == two) {
+    set(rec.V, velarquin(rec));
+  } else if (rec.pot == three) {
+    set(rec.V, green_sellin_zachor(rec));
+  }
+  set(rec.F, (rec.L + one) / power(rec.r, two) * rec.L - two * rec.E + two * rec.V);
+}
+
+template <class Record>
+bool start_values_of(Record& rec) {
+  set(rec.h, rec.Rmax / rec.npts);
   // The decay constant √(−2·E) is recomputed in each formula.
-  rec.P[rec.npts] = store(exponential(-square_root(-2_r * rec.E) * rec.Rmax) * 1000_r);
-  if (rec.P[rec.npts] == 0_r) return false;
-  rec.P[rec.npts - 1_r] =
-      store(exponential(-square_root(-2_r * rec.E) * (rec.Rmax - rec.h)) * 1000_r);
+  set(rec.P[rec.npts], exponential(-square_root(-two * rec.E) * rec.Rmax) * thousand);
+  if (rec.P[rec.npts] == zero) return false;
+  set(rec.P[rec.npts - one],
+      exponential(-square_root(-two * rec.E) * (rec.Rmax - rec.h)) * thousand);
   return true;
 }
 
-void integrate(RunRecord& rec, ProgressCounter& progress) {
-  for (rec.i = store(rec.npts - 1_r); rec.i >= 2_r; rec.i = next_loop_index(rec.i, Real(-1.0f))) {
-    progress.show(rec.i);
-    rec.r = store((rec.i - 1_r) * rec.h);
-    evaluate(rec);
-    rec.cm = store(outer_weight(rec));
-    rec.r = store(rec.h * rec.i);
-    evaluate(rec);
-    rec.c0 = store(power(rec.h, 2_r) * 5_r * rec.F / 12_r + 1_r);
-    rec.r = store((rec.i + 1_r) * rec.h);
-    evaluate(rec);
-    rec.F = store(outer_weight(rec));  // cp shares the field of F
-    rec.P[rec.i - 1_r] = store((rec.P[rec.i] * 2_r * rec.c0 - rec.P[rec.i + 1_r] * rec.F) / rec.cm);
+template <class Record>
+void integrate_inward(Record& rec, ProgressCounter* progress) {
+  for (set(rec.i, rec.npts - one); rec.i >= two; rec.i = next_index(rec.i, minus_one)) {
+    if (progress != nullptr) progress->show(store(rec.i));
+    set(rec.r, (rec.i - one) * rec.h);
+    evaluate_at_r(rec);
+    set(rec.cm, outer_weight(rec));
+    set(rec.r, rec.h * rec.i);
+    evaluate_at_r(rec);
+    set(rec.c0, power(rec.h, two) * five * rec.F / twelve + one);
+    set(rec.r, (rec.i + one) * rec.h);
+    evaluate_at_r(rec);
+    set(rec.F, outer_weight(rec));  // cp shares the field of F
+    set(rec.P[rec.i - one], (rec.P[rec.i] * two * rec.c0 - rec.P[rec.i + one] * rec.F) / rec.cm);
   }
 }
 
-void normalise(RunRecord& rec) {
-  const Real bound = rec.npts;  // evaluated once, before the loops
-  rec.S = 0_r;
-  for (rec.i = 1_r; rec.i <= bound; rec.i = next_loop_index(rec.i, 1_r)) {
-    rec.S = store(power(rec.P[rec.i], 2_r) + rec.S);
+template <class Record>
+void normalise_points(Record& rec) {
+  const decltype(rec.npts) bound = rec.npts;  // evaluated once, before the loops
+  set(rec.S, zero);
+  for (set(rec.i, one); rec.i <= bound; rec.i = next_index(rec.i, one)) {
+    set(rec.S, power(rec.P[rec.i], two) + rec.S);
   }
-  rec.S = store(rec.S * rec.h);
+  set(rec.S, rec.S * rec.h);
 
-  rec.Pmax = 0_r;
-  rec.rpos = 0_r;
-  for (rec.i = 1_r; rec.i <= bound; rec.i = next_loop_index(rec.i, 1_r)) {
-    rec.P[rec.i] = store(rec.P[rec.i] / square_root(rec.S));
+  set(rec.Pmax, zero);
+  set(rec.rpos, zero);
+  for (set(rec.i, one); rec.i <= bound; rec.i = next_index(rec.i, one)) {
+    set(rec.P[rec.i], rec.P[rec.i] / square_root(rec.S));
     if (absolute(rec.P[rec.i]) > rec.Pmax) {
-      rec.Pmax = store(absolute(rec.P[rec.i]));
-      rec.rpos = rec.i;
+      set(rec.Pmax, absolute(rec.P[rec.i]));
+      set(rec.rpos, rec.i);
     }
   }
-  rec.rpos = store(rec.rpos * rec.h);
+  set(rec.rpos, rec.rpos * rec.h);
 }
+
+}  // namespace
+
+Real evaluate(RunRecord& record) {
+  evaluate_at_r(record);
+  return record.F;
+}
+
+bool start_values(RunRecord& record) { return start_values_of(record); }
+
+void integrate(RunRecord& record, ProgressCounter& progress) {
+  integrate_inward(record, &progress);
+}
+
+void normalise(RunRecord& record) { normalise_points(record); }
+
+ExtendedPoints::ExtendedPoints(std::size_t upper_bound) : elements_(upper_bound + 1) {}
+
+std::size_t ExtendedPoints::offset(Extended index) const {
+  // The indices are whole numbers below 2^24, so the Real holds them exactly.
+  const float stored = store(index).value();
+  assert(stored >= 0.0f && static_cast<std::size_t>(stored) < elements_.size());
+  return static_cast<std::size_t>(stored);
+}
+
+Extended evaluate(ExtendedRunRecord& record) {
+  evaluate_at_r(record);
+  return record.F;
+}
+
+bool start_values(ExtendedRunRecord& record) { return start_values_of(record); }
+
+void integrate(ExtendedRunRecord& record) { integrate_inward(record, nullptr); }
+
+void normalise(ExtendedRunRecord& record) { normalise_points(record); }
 
 }  // namespace talvorin

@@ -10,6 +10,9 @@
 // assigned to a field of the run record is rounded to a Real.
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 #include "numerics/real.h"
 #include "numerics/run_record.h"
 
@@ -38,5 +41,49 @@ void integrate(RunRecord& record, ProgressCounter& progress);
 // Scales P[1 … npts] to unit norm (a rectangle sum in a Real), then finds
 // the first largest |P[i]| and its radius.
 void normalise(RunRecord& record);
+
+// The same stages, written once with the ones above, over a record that keeps
+// every computed value in Extended: nothing is rounded to a Real between the
+// outer radius and the origin. The bound-state search uses it for the
+// converged eigenvalues, where the Real recurrence's rounding (about 1e-5
+// hartree on fine grids) would hide the step's own error; the dialogue never
+// does. The inputs stay Reals, as the dialogue stores them; the point array
+// has no size limit of its own.
+class ExtendedPoints {
+ public:
+  ExtendedPoints() = default;
+  // P[0 … upper_bound], every element 0.
+  explicit ExtendedPoints(std::size_t upper_bound);
+
+  // `index` is a whole number in 0 … upper bound.
+  Extended& operator[](Extended index) { return elements_[offset(index)]; }
+  Extended operator[](Extended index) const { return elements_[offset(index)]; }
+  std::size_t size() const { return elements_.size(); }
+
+ private:
+  std::size_t offset(Extended index) const;
+  std::vector<Extended> elements_;
+};
+
+struct ExtendedRunRecord {
+  // Inputs, as the dialogue has them.
+  Real pot;
+  Real Z;
+  Real A, a1, a2;
+  Real H, D, N;
+  Real L;
+  Real Rmax;
+  Extended npts;
+  Extended E;
+  ExtendedPoints P;
+
+  // Written by the stages, as in the run record.
+  Extended h, Pmax, rpos, i, r, V, F, cm, c0, S;
+};
+
+Extended evaluate(ExtendedRunRecord& record);
+bool start_values(ExtendedRunRecord& record);
+void integrate(ExtendedRunRecord& record);
+void normalise(ExtendedRunRecord& record);
 
 }  // namespace talvorin

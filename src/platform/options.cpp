@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::string_view kUsage =
     "talvorin [--display=auto|window|terminal|none] [--keys=FILE] [--screenshots=DIR] "
-    "[--help] [--version]";
+    "[--export=FILE.csv] [--help] [--version]";
 
 [[noreturn]] void usage_error(const std::string& what) {
   throw StartupError{what + " (usage: " + std::string(kUsage) + ")"};
@@ -33,6 +33,7 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
   bool display_given = false;
   bool keys_given = false;
   bool screenshots_given = false;
+  bool export_given = false;
   bool help = false;
   bool version = false;
 
@@ -68,6 +69,8 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
       line.options.keys_file = std::string(take_value(keys_given));
     } else if (name == "--screenshots") {
       line.options.screenshots_folder = std::string(take_value(screenshots_given));
+    } else if (name == "--export") {
+      line.options.export_file = std::string(take_value(export_given));
     } else if (name == "--help") {
       take_flag(help);
     } else if (name == "--version") {
@@ -99,6 +102,8 @@ std::string help_text() {
          "  --keys=FILE         take the keys from FILE (UTF-8 text; a line break is Enter,\n"
          "                      {Name} a named key such as {Esc}, {F1}, {Ctrl+Left}, {PrtSc})\n"
          "  --screenshots=DIR   where PrtSc writes talvorin-NNN.png (default: the current folder)\n"
+         "  --export=FILE.csv   append each computed function to FILE as rows\n"
+         "                      calculation,E,L,r,P,P2 (one header line)\n"
          "  --help              show this text\n"
          "  --version           show the version\n";
 }

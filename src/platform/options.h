@@ -2,7 +2,7 @@
 // The dialogue itself takes no arguments.
 //
 //   talvorin [--display=auto|window|terminal|none] [--keys=FILE]
-//            [--screenshots=DIR] [--help] [--version]
+//            [--screenshots=DIR] [--export=FILE.csv] [--help] [--version]
 #pragma once
 
 #include <optional>
@@ -22,8 +22,9 @@ enum class DisplayChoice : unsigned char {
 
 struct PlatformOptions {
   DisplayChoice display = DisplayChoice::Auto;
-  std::optional<std::string> keys_file;  // --keys: the key script replacing the keyboard
-  std::string screenshots_folder = ".";  // --screenshots: where PrtSc writes its pictures
+  std::optional<std::string> keys_file;    // --keys: the key script replacing the keyboard
+  std::string screenshots_folder = ".";    // --screenshots: where PrtSc writes its pictures
+  std::optional<std::string> export_file;  // --export: each computed function's rows, as CSV
 };
 
 struct CommandLine {

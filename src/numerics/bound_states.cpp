@@ -1,0 +1,595 @@
+#include "numerics/bound_states.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "numerics/numerov.h"
+
+namespace talvorin {
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Numbers. The search runs in Extended; the choices of radii and point
+// counts are rough figures and are made in double.
+
+constexpr Real zero = 0_r;
+constexpr Real two = 2_r;
+constexpr Real four = 4_r;
+constexpr Real six = 6_r;
+
+Real real_of(double x) { return Real(static_cast<float>(x)); }
+
+// A whole number as an Extended (grid indices stay far below 2^24).
+Extended whole(long n) { return Real(static_cast<float>(n)); }
+
+bool negative(Extended x) { return x < zero; }
+
+// ---------------------------------------------------------------------------
+// One shot: the solution for a trial energy on one grid, read as the count
+// of its sign changes and its value extrapolated to the origin.
+
+struct Shot {
+  bool started = false;  // false: the start value underflowed (Real grids only)
+  int nodes = 0;         // sign changes of P1 … Pnpts
+  int crossings = 0;     // the same with the origin value in front
+  Extended origin;       // 4·P1 − 6·P2 + 4·P3 − P4, over the largest |P|
+};
+
+template <class Record>
+Shot read_shot(const Record& rec, long npts) {
+  Shot shot;
+  shot.started = true;
+  const auto at = [&rec](long k) { return Extended(rec.P[whole(k)]); };
+  Extended largest = zero;
+  int last_sign = 0;
+  int first_sign = 0;
+  for (long k = 1; k <= npts; ++k) {
+    const Extended p = at(k);
+    if (absolute(p) > largest) largest = absolute(p);
+    if (p == zero) continue;
+    const int sign = negative(p) ? -1 : 1;
+    if (first_sign == 0) first_sign = sign;
+    if (last_sign != 0 && sign != last_sign) ++shot.nodes;
+    last_sign = sign;
+  }
+  const Extended origin = four * at(1) - six * at(2) + four * at(3) - at(4);
+  shot.crossings = shot.nodes;
+  if (origin != zero && first_sign != 0 && (negative(origin) ? -1 : 1) != first_sign) {
+    ++shot.crossings;
+  }
+  shot.origin = largest == zero ? origin : origin / largest;
+  return shot;
+}
+
+// A grid of the Extended solver: every value kept in 64 bits.
+class FineGrid {
+ public:
+  FineGrid(const PotentialInputs& potential, int l, Real rmax, long npts) : npts_(npts) {
+    rec_.pot = potential.pot;
+    rec_.Z = potential.Z;
+    rec_.A = potential.A;
+    rec_.a1 = potential.a1;
+    rec_.a2 = potential.a2;
+    rec_.H = potential.H;
+    rec_.D = potential.D;
+    rec_.N = potential.N;
+    rec_.L = real_of(l);
+    rec_.Rmax = rmax;
+    rec_.npts = whole(npts);
+    rec_.P = ExtendedPoints(static_cast<std::size_t>(npts));
+  }
+
+  Shot shoot(Extended energy) {
+    rec_.E = energy;
+    if (!start_values(rec_)) return Shot{};
+    integrate(rec_);
+    return read_shot(rec_, npts_);
+  }
+
+  // The normalised function at `energy`, for the expectation values, and
+  // its count of nodes.
+  const ExtendedRunRecord& normalised(Extended energy, int& nodes) {
+    nodes = shoot(energy).nodes;
+    normalise(rec_);
+    return rec_;
+  }
+
+  long npts() const { return npts_; }
+  double step() const { return to_double(rec_.Rmax / rec_.npts); }
+
+ private:
+  ExtendedRunRecord rec_;
+  long npts_ = 0;
+};
+
+// A grid of the dialogue's own solver: the run record with its Real fields
+// and its point array, as the dialogue fills them.
+class DialogueGrid {
+ public:
+  DialogueGrid(const PotentialInputs& potential, int l, Real rmax, Real npts) {
+    rec_.npts = npts;
+    rec_.P = PointArray::create(npts);
+    rec_.pot = potential.pot;
+    rec_.Z = potential.Z;
+    rec_.A = potential.A;
+    rec_.a1 = potential.a1;
+    rec_.a2 = potential.a2;
+    rec_.H = potential.H;
+    rec_.D = potential.D;
+    rec_.N = potential.N;
+    rec_.L = real_of(l);
+    rec_.Rmax = rmax;
+  }
+
+  Shot shoot(Real energy) {
+    rec_.E = energy;
+    if (!start_values(rec_)) return Shot{};
+    integrate(rec_, progress_);
+    return read_shot(rec_, static_cast<long>(rec_.npts.value()));
+  }
+
+ private:
+  class Unseen final : public ProgressCounter {
+   public:
+    void show(Real) override {}
+  };
+  RunRecord rec_;
+  Unseen progress_;
+};
+
+// ---------------------------------------------------------------------------
+// The potential itself, for the rough choices: where the classically allowed
+// region ends, and the largest effective charge −r·V(r).
+
+struct PotentialShape {
+  double largest_charge = 0;  // max of −r·V(r) over the radii looked at
+};
+
+// F(r) = l(l+1)/r² + 2(V(r) − E) at one radius, through the solver's own
+// evaluation.
+Extended coefficient_at(const PotentialInputs& potential, int l, Extended energy, double r) {
+  ExtendedRunRecord rec;
+  rec.pot = potential.pot;
+  rec.Z = potential.Z;
+  rec.A = potential.A;
+  rec.a1 = potential.a1;
+  rec.a2 = potential.a2;
+  rec.H = potential.H;
+  rec.D = potential.D;
+  rec.N = potential.N;
+  rec.L = real_of(l);
+  rec.E = energy;
+  rec.r = real_of(r);
+  return evaluate(rec);
+}
+
+// The radii the rough choices look at: 1e-3 to 1e7, 2% apart.
+template <class Visit>
+void for_each_radius(Visit visit) {
+  for (double r = 1e-3; r < 1e7; r *= 1.02) visit(r);
+}
+
+PotentialShape shape_of(const PotentialInputs& potential) {
+  PotentialShape shape;
+  for_each_radius([&](double r) {
+    // With l = 0 and E = 0, F/2 is V.
+    const double v = to_double(coefficient_at(potential, 0, zero, r)) / 2;
+    shape.largest_charge = std::max(shape.largest_charge, -r * v);
+  });
+  return shape;
+}
+
+// The outermost radius where the energy is classically allowed (F < 0).
+double outer_turning_point(const PotentialInputs& potential, int l, Extended energy) {
+  double last_allowed = 1e-3;
+  for_each_radius([&](double r) {
+    if (negative(coefficient_at(potential, l, energy, r))) last_allowed = r;
+  });
+  return last_allowed;
+}
+
+// Rounds a radius up to two significant digits (23.7 → 24, 6.43 → 6.5), a
+// figure a student can type.
+double round_up_radius(double r) {
+  const double unit = std::pow(10.0, std::floor(std::log10(r)) - 1);
+  return std::ceil(r / unit - 1e-9) * unit;
+}
+
+// ---------------------------------------------------------------------------
+// Roots on one grid.
+
+// A bracket of one grid: two trial energies and their shots.
+struct Bracket {
+  Extended lo, hi;
+  Shot shot_lo, shot_hi;
+};
+
+// Where the count of crossings goes from k to k + 1 on `grid`, given a
+// bracket with crossings(lo) ≤ k < crossings(hi): bisection on the count
+// until the bracket holds only that change, then the Illinois form of the
+// false position on the origin value, to `relative` of the energy.
+template <class Grid>
+Extended close_in(Grid& grid, int k, Bracket b, Extended relative) {
+  for (int pass = 0; pass < 200; ++pass) {
+    if (b.shot_lo.crossings == k && b.shot_hi.crossings == k + 1) break;
+    const Extended mid = (b.lo + b.hi) / two;
+    const Shot shot = grid.shoot(mid);
+    if (shot.crossings <= k) {
+      b.lo = mid;
+      b.shot_lo = shot;
+    } else {
+      b.hi = mid;
+      b.shot_hi = shot;
+    }
+  }
+  // The origin values at lo and hi have opposite signs now.
+  Extended f_lo = b.shot_lo.origin;
+  Extended f_hi = b.shot_hi.origin;
+  int side = 0;
+  for (int pass = 0; pass < 200; ++pass) {
+    if (absolute(b.hi - b.lo) <= absolute(b.hi) * relative) break;
+    Extended x = b.hi - f_hi * (b.hi - b.lo) / (f_hi - f_lo);
+    if (!(x > b.lo && x < b.hi)) x = (b.lo + b.hi) / two;
+    const Shot shot = grid.shoot(x);
+    if (shot.crossings <= k) {
+      b.lo = x;
+      f_lo = shot.origin;
+      if (side == -1) f_hi = f_hi / two;
+      side = -1;
+    } else {
+      b.hi = x;
+      f_hi = shot.origin;
+      if (side == 1) f_lo = f_lo / two;
+      side = 1;
+    }
+  }
+  // The end whose origin value is nearer zero.
+  return absolute(f_lo) <= absolute(f_hi) ? b.lo : b.hi;
+}
+
+// A bracket for state k on `grid` around an estimate: widened on each side,
+// by a relative step that doubles, until the counts straddle k. None when a
+// start value underflows first.
+template <class Grid>
+std::optional<Bracket> bracket_around(Grid& grid, int k, Extended estimate, Extended step) {
+  Bracket b;
+  bool lo_found = false;
+  bool hi_found = false;
+  for (int pass = 0; pass < 40 && !(lo_found && hi_found); ++pass) {
+    if (!lo_found) {
+      b.lo = estimate - absolute(estimate) * step;
+      b.shot_lo = grid.shoot(b.lo);
+      if (!b.shot_lo.started) return std::nullopt;
+      lo_found = b.shot_lo.crossings <= k;
+    }
+    if (!hi_found) {
+      b.hi = estimate + absolute(estimate) * step;
+      if (!negative(b.hi)) b.hi = estimate / two;  // stays a bound energy
+      b.shot_hi = grid.shoot(b.hi);
+      hi_found = b.shot_hi.crossings >= k + 1;
+    }
+    step = step * two;
+  }
+  if (!(lo_found && hi_found)) return std::nullopt;
+  return b;
+}
+
+// ---------------------------------------------------------------------------
+// The search.
+
+class Search {
+ public:
+  explicit Search(const LevelQuestion& question)
+      : q_(question), shape_(shape_of(question.potential)) {}
+
+  std::vector<BoundState> run() {
+    std::vector<BoundState> states;
+    if (shape_.largest_charge <= 0) return states;  // nothing binds
+    const int wanted = q_.count.value_or(kMostLevels);
+    for (int k = 0; static_cast<int>(states.size()) < wanted; ++k) {
+      const std::optional<BoundState> state = find_state(k);
+      if (!state) break;
+      states.push_back(*state);
+    }
+    return states;
+  }
+
+ private:
+  // The grid a trial energy is first looked for on: out to where its
+  // function has long decayed, with steps fine for the effective charge.
+  struct Scout {
+    double rmax = 0;
+    long npts = 0;
+  };
+  Scout scout_for(Extended energy, double widen) const {
+    const double kappa = std::sqrt(-2 * to_double(energy));
+    double rmax =
+        q_.rmax ? q_.rmax->value()
+                : widen * (1.1 * outer_turning_point(q_.potential, q_.l, energy) + 25 / kappa);
+    const double step = 0.2 / std::max(1.0, shape_.largest_charge);
+    const long npts = std::clamp(static_cast<long>(rmax / step), 200L, 40000L);
+    return Scout{rmax, npts};
+  }
+
+  // The lowest energy any state can have: below −Zc²/2 for the largest
+  // effective charge Zc.
+  Extended floor_energy() const {
+    return real_of(-(0.5 * shape_.largest_charge * shape_.largest_charge + 1) * 1.2);
+  }
+
+  // A first estimate of state k on a scouting grid, or none when it does
+  // not lie below emin.
+  std::optional<Extended> scout_state(int k, Scout& scout, double widen) {
+    Extended lo = found_.empty() ? floor_energy() : found_.back();
+    Extended hi = lo / two;
+    if (found_.size() >= 2) {
+      // Far out every potential here is a Coulomb tail, where 1/√(−2E)
+      // grows by about the same amount from one state to the next: a little
+      // above the next state predicted so.
+      const double last = 1 / std::sqrt(-2 * to_double(found_.back()));
+      const double before = 1 / std::sqrt(-2 * to_double(found_[found_.size() - 2]));
+      const double next = last + 1.2 * (last - before);
+      if (next > last) hi = real_of(-0.5 / (next * next));
+    }
+    for (;;) {
+      if (!(hi < q_.emin)) hi = q_.emin;
+      scout = scout_for(hi, widen);
+      FineGrid grid(q_.potential, q_.l, real_of(scout.rmax), scout.npts);
+      while (grid.shoot(lo).crossings > k) lo = lo * Real(1.5f);
+      Bracket b;
+      b.shot_hi = grid.shoot(hi);
+      if (b.shot_hi.crossings >= k + 1) {
+        b.lo = lo;
+        b.hi = hi;
+        b.shot_lo = grid.shoot(lo);
+        return close_in(grid, k, b, Real(1e-5f));
+      }
+      if (hi == q_.emin) return std::nullopt;
+      lo = hi;
+      hi = hi / two;
+    }
+  }
+
+  std::optional<BoundState> find_state(int k) {
+    // The first estimate, and with it the radius where the function has
+    // fallen below 1e-8 of its largest value; the scouting grid is widened
+    // until it reaches beyond that radius.
+    Scout scout;
+    std::optional<Extended> estimate;
+    double rmax = 0;
+    for (double widen = 1;; widen *= 1.5) {
+      estimate = scout_state(k, scout, widen);
+      if (!estimate) return std::nullopt;
+      if (q_.rmax) {
+        rmax = q_.rmax->value();
+        break;
+      }
+      FineGrid grid(q_.potential, q_.l, real_of(scout.rmax), scout.npts);
+      int nodes = 0;
+      const ExtendedRunRecord& rec = grid.normalised(*estimate, nodes);
+      long last = 1;
+      for (long j = 1; j <= scout.npts; ++j) {
+        if (absolute(rec.P[whole(j)]) >= rec.Pmax * Real(1e-8f)) last = j;
+      }
+      if (last < scout.npts * 9 / 10 || widen > 10) {
+        rmax = round_up_radius(static_cast<double>(last) * scout.rmax / scout.npts);
+        break;
+      }
+    }
+    const Real radius = real_of(rmax);
+
+    // The ladder of halving steps in 64-bit arithmetic, extrapolated to a
+    // vanishing step with the order its last three grids show.
+    const double first_step = 0.2 / std::max(1.0, shape_.largest_charge);
+    long npts = std::max(64L, static_cast<long>(rmax / first_step));
+    std::vector<Extended> ladder;
+    Extended guess = *estimate;
+    Extended converged = guess;
+    // How far the next rung's eigenvalue may lie from its guess, relative:
+    // the scouting grid's error at first, then the extrapolation's.
+    Extended uncertainty = Real(1e-3f);
+    double order = 4;
+    double constant = 0;  // E(h) ≈ converged + constant·h^order
+    double finest_step = 0;
+    long finest_npts = 0;
+    for (int rung = 0; rung < 12; ++rung, npts *= 2) {
+      FineGrid grid(q_.potential, q_.l, radius, npts);
+      const std::optional<Bracket> bracket = bracket_around(grid, k, guess, uncertainty);
+      if (!bracket) {
+        throw LevelSearchError("the state with " + std::to_string(k) +
+                               " nodes could not be bracketed on " + std::to_string(npts) +
+                               " points");
+      }
+      ladder.push_back(close_in(grid, k, *bracket, Real(1e-9f)));
+      finest_npts = npts;
+      finest_step = grid.step();
+      const std::size_t m = ladder.size();
+      if (m < 3) {
+        guess = ladder.back();
+        if (m == 2) {
+          // Steps of the order 4: the next rung lies a fifteenth of this
+          // rung's change further on.
+          const Extended change = ladder[1] - ladder[0];
+          guess = ladder[1] + change / Real(15.0f);
+          uncertainty = absolute(change / ladder[1]) / Real(8.0f);
+        } else {
+          uncertainty = Real(1e-4f);
+        }
+        continue;
+      }
+      const double coarse = to_double(ladder[m - 2] - ladder[m - 3]);
+      const double fine = to_double(ladder[m - 1] - ladder[m - 2]);
+      order = (coarse != 0 && fine != 0 && coarse / fine > 0)
+                  ? std::clamp(std::log2(coarse / fine), 3.0, 5.0)
+                  : 4.0;
+      const double correction = fine / (std::pow(2.0, order) - 1);
+      converged = ladder[m - 1] + Extended(real_of(correction));
+      constant = -correction / std::pow(finest_step, order);
+      guess = ladder[m - 1] + Extended(real_of(correction / std::pow(2.0, order)));
+      uncertainty = Extended(real_of(std::fabs(correction / to_double(converged)) / 4));
+      // The extrapolated value's own error is a small part of the last
+      // correction.
+      if (std::fabs(correction) < 1e-6) break;
+    }
+    if (!(converged < q_.emin)) return std::nullopt;
+    found_.push_back(converged);
+
+    BoundState state;
+    state.l = q_.l;
+    state.energy = to_double(converged);
+    state.rmax = radius;
+    describe_function(radius, finest_npts, ladder, order, state);
+    dialogue_energy(k, radius, order, constant, state);
+    return state;
+  }
+
+  // Nodes, ⟨r⟩, ⟨r²⟩ and the largest |P| of the normalised function on one
+  // rung of the ladder, at that rung's eigenvalue.
+  struct Moments {
+    int nodes = 0;
+    double mean_r = 0;
+    double mean_r2 = 0;
+    double r_of_max = 0;
+  };
+  Moments moments_on(Real radius, long npts, Extended energy) {
+    FineGrid grid(q_.potential, q_.l, radius, npts);
+    Moments m;
+    const ExtendedRunRecord& rec = grid.normalised(energy, m.nodes);
+    Extended sum_r = zero;
+    Extended sum_r2 = zero;
+    for (long j = 1; j <= npts; ++j) {
+      const Extended r = whole(j) * rec.h;
+      const Extended density = rec.P[whole(j)] * rec.P[whole(j)];
+      sum_r = sum_r + density * r;
+      sum_r2 = sum_r2 + density * r * r;
+    }
+    m.mean_r = to_double(sum_r * rec.h);
+    m.mean_r2 = to_double(sum_r2 * rec.h);
+    // The largest |P| between grid points: the top of the parabola through
+    // the largest point and its neighbours.
+    const double h = to_double(rec.h);
+    const long top = std::lround(to_double(rec.rpos) / h);
+    m.r_of_max = to_double(rec.rpos);
+    if (top > 1 && top < npts) {
+      const double before = std::fabs(to_double(rec.P[whole(top - 1)]));
+      const double at = std::fabs(to_double(rec.P[whole(top)]));
+      const double after = std::fabs(to_double(rec.P[whole(top + 1)]));
+      const double curvature = before - 2 * at + after;
+      if (curvature < 0) m.r_of_max += h * (before - after) / (2 * curvature);
+    }
+    return m;
+  }
+
+  // The moments of the two finest rungs, extrapolated to a vanishing step
+  // as the energy is (the sums are rectangle sums of functions that vanish
+  // at both ends, whose error falls with the same power of the step).
+  void describe_function(Real radius, long npts, const std::vector<Extended>& ladder, double order,
+                         BoundState& state) {
+    const Moments fine = moments_on(radius, npts, ladder.back());
+    const Moments coarse = moments_on(radius, npts / 2, ladder[ladder.size() - 2]);
+    const double divisor = std::pow(2.0, order) - 1;
+    const auto extrapolated = [divisor](double f, double c) { return f + (f - c) / divisor; };
+    state.nodes = fine.nodes;
+    state.n = fine.nodes + q_.l + 1;
+    state.mean_r = extrapolated(fine.mean_r, coarse.mean_r);
+    state.mean_r2 = extrapolated(fine.mean_r2, coarse.mean_r2);
+    state.r_of_max = fine.r_of_max;
+  }
+
+  // The Real energy at which the dialogue's own solver gives a function
+  // regular at the origin on the given grid. Without a point count, the
+  // step error alone would call for the grid where it falls below 1e-6
+  // hartree, but the Real recurrence's rounding grows as the step shrinks:
+  // of that grid and, while they have more than 4000 points, the grids with
+  // a half, a quarter … of its points, the one whose energy comes nearest
+  // the converged one is kept.
+  void dialogue_energy(int k, Real radius, double order, double constant, BoundState& state) {
+    state.rmax = radius;
+    if (q_.points) {
+      state.points = *q_.points;
+      state.grid_energy = dialogue_energy_on(k, radius, *q_.points, state.energy, order, constant);
+      return;
+    }
+    const double step =
+        constant == 0 ? radius.value() / 501.0 : std::pow(1e-6 / std::fabs(constant), 1 / order);
+    const double finest = std::min(16383.0, std::ceil(radius.value() / step));
+    bool first = true;
+    for (double wanted = finest;; wanted /= 2) {
+      const Real points = real_of(std::floor(std::max(101.0, wanted) / 2) * 2 + 1);
+      const std::optional<Real> energy =
+          dialogue_energy_on(k, radius, points, state.energy, order, constant);
+      const auto distance = [&state](std::optional<Real> e) {
+        return e ? std::fabs(e->value() - state.energy) : HUGE_VAL;
+      };
+      if (first || distance(energy) < distance(state.grid_energy)) {
+        state.points = points;
+        state.grid_energy = energy;
+      }
+      first = false;
+      if (wanted <= 4000) break;
+    }
+  }
+
+  std::optional<Real> dialogue_energy_on(int k, Real radius, Real points, double energy,
+                                         double order, double constant) {
+    const double h = radius.value() / points.value();
+    DialogueGrid grid(q_.potential, q_.l, radius, points);
+    const Real predicted = real_of(energy + constant * std::pow(h, order));
+
+    // A bracket of Reals around the prediction, widened until the counts
+    // straddle k.
+    Real lo = predicted;
+    Real hi = predicted;
+    Shot shot_lo;
+    Shot shot_hi;
+    Extended widen = Real(2e-5f);
+    for (int pass = 0;; ++pass) {
+      if (pass == 30) throw LevelSearchError("no sign change of the dialogue's solution");
+      lo = store(Extended(predicted) - absolute(predicted) * widen);
+      hi = store(Extended(predicted) + absolute(predicted) * widen);
+      if (!negative(hi)) hi = store(Extended(predicted) / two);
+      shot_lo = grid.shoot(lo);
+      if (!shot_lo.started) return std::nullopt;
+      shot_hi = grid.shoot(hi);
+      if (!shot_hi.started) return std::nullopt;
+      if (shot_lo.crossings <= k && shot_hi.crossings >= k + 1) break;
+      widen = widen * two;
+    }
+    // Bisection over Reals until lo and hi are neighbours.
+    for (;;) {
+      const Real mid = store((Extended(lo) + hi) / two);
+      if (mid == lo || mid == hi) break;
+      const Shot shot = grid.shoot(mid);
+      if (!shot.started) return std::nullopt;
+      if (shot.crossings <= k) {
+        lo = mid;
+        shot_lo = shot;
+      } else {
+        hi = mid;
+        shot_hi = shot;
+      }
+    }
+    return absolute(shot_lo.origin) <= absolute(shot_hi.origin) ? lo : hi;
+  }
+
+  const LevelQuestion& q_;
+  PotentialShape shape_;
+  std::vector<Extended> found_;  // the converged energies so far, lowest first
+};
+
+}  // namespace
+
+double to_double(Extended x) {
+  // Two Reals hold 48 of the 64 bits, more than a double keeps.
+  const Real high = store(x);
+  const Real low = store(x - high);
+  return static_cast<double>(high.value()) + static_cast<double>(low.value());
+}
+
+std::vector<BoundState> find_bound_states(const LevelQuestion& question) {
+  return Search(question).run();
+}
+
+}  // namespace talvorin

@@ -1,0 +1,248 @@
+// The built program's bound-state command and its function export: the
+// energy `talvorin levels` lists is the one at which the dialogue, given the
+// same grid through its keyboard, turns its function's origin value over;
+// the export's rows and its file faults; the usage errors.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/program_run.h"
+#include "support/temporary_folder.h"
+
+namespace talvorin {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::file_contents;
+using testing::ProgramRequest;
+using testing::ProgramRun;
+using testing::run_talvorin;
+using testing::TemporaryFolder;
+
+constexpr unsigned kNobody = 65534;
+
+std::vector<std::string> split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::string part;
+  std::istringstream stream(text);
+  while (std::getline(stream, part, separator)) parts.push_back(part);
+  return parts;
+}
+
+// Runs the dialogue on `script` in `folder`, with `extra` options.
+ProgramRun run_dialogue(const fs::path& folder, const std::string& script,
+                        const std::vector<std::string>& extra, ProgramRequest request = {}) {
+  const fs::path keys = folder / "keys.txt";
+  std::ofstream(keys, std::ios::binary) << script;
+  fs::permissions(keys, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+  request.arguments = {"--display=none", "--keys=" + keys.string()};
+  request.arguments.insert(request.arguments.end(), extra.begin(), extra.end());
+  request.working_folder = folder;
+  return run_talvorin(request);
+}
+
+// One export row: calculation, E, L, r, P, P2.
+struct ExportRow {
+  int calculation = 0;
+  double E = 0, L = 0, r = 0, P = 0, P2 = 0;
+};
+
+std::vector<ExportRow> export_rows(const std::string& text) {
+  std::vector<ExportRow> rows;
+  const std::vector<std::string> lines = split(text, '\n');
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const std::vector<std::string> cells = split(lines[i], ',');
+    EXPECT_EQ(cells.size(), 6u) << lines[i];
+    if (cells.size() != 6) continue;
+    rows.push_back({std::stoi(cells[0]), std::stod(cells[1]), std::stod(cells[2]),
+                    std::stod(cells[3]), std::stod(cells[4]), std::stod(cells[5])});
+  }
+  return rows;
+}
+
+// The value of calculation `c` extrapolated to the origin from its first
+// four grid points, as the search reads it.
+double origin_value(const std::vector<ExportRow>& rows, int c) {
+  std::vector<double> p;
+  for (const ExportRow& row : rows) {
+    if (row.calculation == c) p.push_back(row.P);
+  }
+  EXPECT_GT(p.size(), 5u);
+  if (p.size() < 5) return 0;
+  return 4 * p[1] - 6 * p[2] + 4 * p[3] - p[4];
+}
+
+std::string text_of(double x) {
+  std::ostringstream stream;
+  stream.precision(9);
+  stream << x;
+  return stream.str();
+}
+
+TEST(LevelsProgram, GridEnergyTypedIntoTheDialogueTurnsTheOriginValueOver) {
+  struct Row {
+    const char* why;
+    std::vector<std::string> levels;  // the options after `levels`
+    int state_row;                    // the state's row in the CSV, from 1
+    std::string potential_answers;    // pot, Z and the potential's parameters
+    std::string l;
+  };
+  const Row rows[] = {
+      {"hydrogen 1s on the default grid",
+       {"--potential=1", "--l=0", "--count=1", "--points=501", "--rmax=20"},
+       1,
+       "1\n1\n",
+       "0"},
+      {"sodium 3s",
+       {"--potential=3", "--z=11", "--h=1.66440", "--d=0.584", "--n=11", "--l=0", "--count=3",
+        "--points=1001", "--rmax=40"},
+       3,
+       "3\n11\n1.66440\n0.584\n11\n",
+       "0"},
+  };
+  for (const Row& row : rows) {
+    ProgramRequest levels;
+    // A bound against a program that hangs, not a speed check: the search
+    // takes seconds in the sanitizer build on a busy machine.
+    levels.time_bound = std::chrono::minutes(4);
+    levels.arguments = {"levels", "--format=csv"};
+    levels.arguments.insert(levels.arguments.end(), row.levels.begin(), row.levels.end());
+    const ProgramRun listing = run_talvorin(levels);
+    ASSERT_EQ(listing.exit_status, 0) << row.why << ": " << listing.standard_error;
+    const std::vector<std::string> lines = split(listing.standard_output, '\n');
+    ASSERT_GT(lines.size(), static_cast<std::size_t>(row.state_row)) << listing.standard_output;
+    const std::vector<std::string> cells = split(lines[row.state_row], ',');
+    ASSERT_GE(cells.size(), 7u);
+    const double grid_energy = std::stod(cells[4]);
+    const std::string points = cells[5];
+    const std::string rmax = cells[6];
+
+    // One session: the energy a small step below, then a small step above.
+    const double step = 1e-5 * std::fabs(grid_energy);
+    TemporaryFolder folder;
+    const std::string script = points + "\n" + row.potential_answers + row.l + "\n" +
+                               text_of(grid_energy - step) + "\n" + rmax + "\n\n" +
+                               text_of(grid_energy + step) + "\n" + rmax + "\n\n\nx\n\n";
+    const ProgramRun session =
+        run_dialogue(folder.path(), script, {"--export=" + folder.file("p.csv")});
+    ASSERT_EQ(session.exit_status, 0) << row.why;
+    EXPECT_EQ(session.standard_output, "") << row.why;
+    const std::vector<ExportRow> exported =
+        export_rows(file_contents(folder.file("p.csv")).value_or(""));
+    const double below = origin_value(exported, 1);
+    const double above = origin_value(exported, 2);
+    EXPECT_TRUE((below < 0) != (above < 0))
+        << row.why << ": " << below << " at " << grid_energy - step << ", " << above << " at "
+        << grid_energy + step;
+  }
+}
+
+// The hydrogen calculation: 21 points, E = −0.5, a second energy −0.4,
+// then the results file `results`.
+std::string two_energies(const std::string& results) {
+  return "21\n1\n1\n0\n-0.5\n20\n\n-0.4\n20\n\n\nx\n" + results + "\n";
+}
+
+TEST(LevelsProgram, ExportHasOneHeaderAndTheRowsOfEachCalculation) {
+  TemporaryFolder folder;
+  const ProgramRun run =
+      run_dialogue(folder.path(), two_energies("with.txt"), {"--export=" + folder.file("p.csv")});
+  ASSERT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.standard_error, "");
+  const std::string text = file_contents(folder.file("p.csv")).value_or("");
+  EXPECT_EQ(text.rfind("calculation,E,L,r,P,P2\n", 0), 0u);
+  EXPECT_EQ(text.find('\r'), std::string::npos) << "LF line ends only";
+  const std::vector<ExportRow> rows = export_rows(text);
+  ASSERT_EQ(rows.size(), 2u * 22u) << "points 0 … 21, twice";
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    const ExportRow& row = rows[k];
+    const bool first = k < 22;
+    EXPECT_EQ(row.calculation, first ? 1 : 2);
+    EXPECT_EQ(static_cast<float>(row.E), first ? -0.5f : -0.4f);
+    EXPECT_EQ(row.L, 0);
+    EXPECT_NEAR(row.r, static_cast<double>(k % 22) * 20.0 / 21.0, 1e-6);
+    EXPECT_NEAR(row.P2, row.P * row.P, 1e-6 * std::max(1.0, row.P2));
+  }
+  // The same session without the export writes the same results file.
+  const ProgramRun plain = run_dialogue(folder.path(), two_energies("without.txt"), {});
+  ASSERT_EQ(plain.exit_status, 0);
+  const std::string with = file_contents(folder.file("with.txt")).value_or("");
+  const std::string without = file_contents(folder.file("without.txt")).value_or("");
+  ASSERT_GT(with.size(), 22u);
+  EXPECT_EQ(with.substr(22), without.substr(22)) << "after the date and time";
+}
+
+// A file fault of the export is told on standard error with the file's name;
+// the session goes on to its results file and ends with status 0.
+TEST(LevelsProgram, ExportFileFaultsDoNotEndTheSession) {
+  struct Row {
+    const char* why;
+    std::string export_name;  // in the folder unless absolute
+    const char* message;
+    bool as_nobody;
+  };
+  const Row rows[] = {
+      {"a full disk", "/dev/full", "Disk full", false},
+      {"a read-only file met by an ordinary user", "locked.csv", "Path/File access error", true},
+  };
+  for (const Row& row : rows) {
+    if (row.as_nobody && ::geteuid() != 0) {
+      ADD_FAILURE() << "switching to an ordinary user needs root; skipped: " << row.why;
+      continue;
+    }
+    TemporaryFolder folder;
+    fs::permissions(folder.path(), fs::perms::all);
+    std::ofstream(folder.path() / "locked.csv") << "kept";
+    fs::permissions(folder.path() / "locked.csv", fs::perms::owner_read | fs::perms::others_read);
+    ProgramRequest request;
+    if (row.as_nobody) {
+      request.user_id = kNobody;
+      request.binary = folder.path() / "talvorin";
+      fs::copy_file(testing::built_program(), request.binary);
+      fs::permissions(request.binary,
+                      fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    }
+    const std::string name =
+        row.export_name.front() == '/' ? row.export_name : folder.file(row.export_name);
+    const ProgramRun run =
+        run_dialogue(folder.path(), two_energies("results.txt"), {"--export=" + name}, request);
+    EXPECT_EQ(run.exit_status, 0) << row.why;
+    EXPECT_EQ(run.standard_output, "") << row.why;
+    EXPECT_NE(run.standard_error.find("'" + name + "'"), std::string::npos) << run.standard_error;
+    EXPECT_NE(run.standard_error.find(row.message), std::string::npos) << run.standard_error;
+    EXPECT_EQ(split(run.standard_error, '\n').size(), 1u) << "told once: " << run.standard_error;
+    EXPECT_TRUE(fs::exists(folder.path() / "results.txt")) << row.why;
+    EXPECT_EQ(file_contents(folder.path() / "locked.csv"), "kept") << row.why;
+  }
+}
+
+TEST(LevelsProgram, UsageErrorsExitWithTwoNamingTheOption) {
+  struct Row {
+    std::vector<std::string> arguments;
+    const char* named;
+  };
+  const Row rows[] = {
+      {{"levels", "--potential=9", "--l=0"}, "--potential"},
+      {{"levels", "--potential=1"}, "--l is missing"},
+      {{"levels", "--potential=1", "--l=0", "--format=yaml"}, "--format"},
+      {{"--export"}, "--export needs a value"},
+      {{"--export=a.csv", "--export=b.csv"}, "--export is given twice"},
+  };
+  for (const Row& row : rows) {
+    ProgramRequest request;
+    request.arguments = row.arguments;
+    const ProgramRun run = run_talvorin(request);
+    EXPECT_EQ(run.exit_status, 2) << row.named;
+    EXPECT_EQ(run.standard_output, "") << row.named;
+    EXPECT_NE(run.standard_error.find(row.named), std::string::npos) << run.standard_error;
+  }
+}
+
+}  // namespace
+}  // namespace talvorin

@@ -1,0 +1,209 @@
+#include "levels/levels_command.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace talvorin {
+namespace {
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+Outcome run(const std::vector<std::string_view>& arguments) {
+  std::ostringstream out;
+  std::ostringstream err;
+  Outcome outcome;
+  outcome.status = run_levels(arguments, out, err);
+  outcome.out = out.str();
+  outcome.err = err.str();
+  return outcome;
+}
+
+// Every missing or bad value is a one-line usage error that names its
+// option, with status 2 and nothing on standard output.
+TEST(LevelsCommand, UsageErrorsNameTheOption) {
+  struct Row {
+    std::vector<std::string_view> arguments;
+    const char* named;
+  };
+  const Row rows[] = {
+      {{"--l=0"}, "--potential is missing"},
+      {{"--potential=1"}, "--l is missing"},
+      {{"--potential=4", "--l=0"}, "--potential"},
+      {{"--potential=x", "--l=0"}, "--potential"},
+      {{"--potential=1", "--l=-1"}, "--l"},
+      {{"--potential=1", "--l=1.5"}, "--l"},
+      {{"--potential=1", "--l=0", "--z=abc"}, "--z"},
+      {{"--potential=1", "--l=0", "--z="}, "--z"},
+      {{"--potential=1", "--l=0", "--z"}, "--z needs a value"},
+      {{"--potential=2", "--z=3", "--a=0.5", "--a1=1", "--l=0"}, "--a2 is missing"},
+      {{"--potential=3", "--z=11", "--h=1.6", "--n=11", "--l=0"}, "--d is missing"},
+      {{"--potential=3", "--z=11", "--h=1.6", "--d=0", "--n=11", "--l=0"}, "--d"},
+      {{"--potential=1", "--l=0", "--h=2"}, "--h belongs to potential 3"},
+      {{"--potential=1", "--l=0", "--a1=2"}, "--a1 belongs to potential 2"},
+      {{"--potential=1", "--l=0", "--points=4"}, "--points"},
+      {{"--potential=1", "--l=0", "--points=16384"}, "--points"},
+      {{"--potential=1", "--l=0", "--rmax=-3"}, "--rmax"},
+      {{"--potential=1", "--l=0", "--count=0"}, "--count"},
+      {{"--potential=1", "--l=0", "--count=21"}, "--count"},
+      {{"--potential=1", "--l=0", "--emin=0"}, "--emin"},
+      {{"--potential=1", "--l=0", "--format=xml"}, "--format"},
+      {{"--potential=1", "--l=0", "--l=1"}, "--l is given twice"},
+      {{"--potential=1", "--l=0", "--verbose=1"}, "unknown option '--verbose'"},
+      {{"--potential=1", "--l=0", "extra"}, "'extra'"},
+  };
+  for (const Row& row : rows) {
+    const Outcome outcome = run(row.arguments);
+    EXPECT_EQ(outcome.status, 2) << row.named;
+    EXPECT_EQ(outcome.out, "") << row.named;
+    EXPECT_NE(outcome.err.find(row.named), std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.err.rfind("talvorin levels: ", 0), 0u) << outcome.err;
+    EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << "one line: " << outcome.err;
+  }
+}
+
+// The parameters are the Reals the dialogue stores for the same answers;
+// an even point count is made odd as the dialogue does.
+TEST(LevelsCommand, ParametersReadAsTheDialogueReadsThem) {
+  const std::vector<std::string_view> arguments = {
+      "--potential=3", "--z=11",       "--h=1.66440", "--d",       "0.584",       "--n=11",
+      "--l=0",         "--points=500", "--rmax=40",   "--count=3", "--emin=-0.01"};
+  const LevelsRequest request = parse_levels_arguments(arguments);
+  const LevelQuestion& q = request.question;
+  EXPECT_EQ(q.potential.pot.value(), 3.0f);
+  EXPECT_EQ(q.potential.Z.value(), 11.0f);
+  EXPECT_EQ(q.potential.H.value(), 1.66440f);
+  EXPECT_EQ(q.potential.D.value(), 0.584f);
+  EXPECT_EQ(q.potential.N.value(), 11.0f);
+  EXPECT_EQ(q.l, 0);
+  ASSERT_TRUE(q.points && q.rmax && q.count);
+  EXPECT_EQ(q.points->value(), 501.0f);
+  EXPECT_EQ(q.rmax->value(), 40.0f);
+  EXPECT_EQ(*q.count, 3);
+  EXPECT_EQ(q.emin.value(), -0.01f);
+  EXPECT_EQ(request.format, LevelFormat::Table);
+  // Z is 1 unless given.
+  EXPECT_EQ(parse_levels_arguments(std::vector<std::string_view>{"--potential=1", "--l=0"})
+                .question.potential.Z.value(),
+            1.0f);
+}
+
+// Two states with round figures, to show the three forms exactly.
+std::vector<BoundState> two_states() {
+  BoundState first;
+  first.n = 1;
+  first.l = 0;
+  first.nodes = 0;
+  first.energy = -0.5000000107;
+  first.grid_energy = Real(-0.499998838f);
+  first.points = Real(1207.0f);
+  first.rmax = Real(23.0f);
+  first.mean_r = 1.49999997;
+  first.mean_r2 = 2.99999988;
+  first.r_of_max = 1.00005255;
+  BoundState second = first;
+  second.n = 2;
+  second.nodes = 1;
+  second.energy = -0.125000017;
+  second.grid_energy = Real(-0.1249955f);
+  second.points = Real(1383.0f);
+  second.rmax = Real(53.0f);
+  second.mean_r = 5.99999919;
+  second.mean_r2 = 41.9999889;
+  second.r_of_max = 5.23610025;
+  return {first, second};
+}
+
+LevelsRequest request_for(const std::vector<std::string_view>& arguments) {
+  return parse_levels_arguments(arguments);
+}
+
+TEST(LevelsCommand, CsvIsTheColumnLineAndOneRowAState) {
+  const LevelsRequest hydrogen =
+      request_for({"--potential=1", "--l=0", "--count=2", "--format=csv"});
+  EXPECT_EQ(format_levels(hydrogen, two_states()),
+            "n,l,nodes,energy,grid_energy,points,rmax,mean_r,mean_r2,r_of_max,exact\n"
+            "1,0,0,-0.500000011,-0.499998838,1207,23,1.49999997,2.99999988,1.00005255,"
+            "-0.500000000\n"
+            "2,0,1,-0.125000017,-0.1249955,1383,53,5.99999919,41.9999889,5.23610025,"
+            "-0.125000000\n");
+  // Only the hydrogen-like potential has an exact energy.
+  const LevelsRequest velarquin = request_for(
+      {"--potential=2", "--z=3", "--a=0.5", "--a1=1", "--a2=2", "--l=0", "--format=csv"});
+  const std::string text = format_levels(velarquin, {});
+  EXPECT_EQ(text, "n,l,nodes,energy,grid_energy,points,rmax,mean_r,mean_r2,r_of_max\n");
+}
+
+TEST(LevelsCommand, JsonIsOneObjectWithTheParametersAndTheStates) {
+  const LevelsRequest request = request_for(
+      {"--potential=3", "--z=11", "--h=1.6644", "--d=0.584", "--n=11", "--l=0", "--format=json"});
+  std::vector<BoundState> states = two_states();
+  states.resize(1);
+  EXPECT_EQ(format_levels(request, states),
+            "{\"potential\": 3, \"z\": 11, \"h\": 1.6644, \"d\": 0.584, \"n\": 11, \"l\": 0, "
+            "\"emin\": -0.001, \"states\": [\n"
+            "  {\"n\": 1, \"l\": 0, \"nodes\": 0, \"energy\": -0.500000011, \"grid_energy\": "
+            "-0.499998838, \"points\": 1207, \"rmax\": 23, \"mean_r\": 1.49999997, \"mean_r2\": "
+            "2.99999988, \"r_of_max\": 1.00005255}\n"
+            "]}\n");
+  const std::string empty = format_levels(request, {});
+  EXPECT_EQ(empty.substr(empty.size() - 14), "\"states\": []}\n");
+}
+
+TEST(LevelsCommand, TableHasAParameterLineAndAlignedColumns) {
+  const LevelsRequest request = request_for({"--potential=1", "--z=1", "--l=0", "--count=2"});
+  const std::string text = format_levels(request, two_states());
+  std::istringstream lines(text);
+  std::string line;
+  std::getline(lines, line);
+  EXPECT_EQ(line, "# hydrogen-like potential: potential=1 z=1 l=0 count=2 emin=-0.001");
+  std::vector<std::string> rows;
+  while (std::getline(lines, line)) rows.push_back(line);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].rfind("n  l  nodes  ", 0), 0u) << rows[0];
+  // Right-aligned: every row is as long as the column line and each energy
+  // ends where the column's name ends.
+  const std::size_t energy_end = rows[0].find("energy") + 6;
+  for (const std::string& row : rows) {
+    EXPECT_EQ(row.size(), rows[0].size()) << row;
+    EXPECT_EQ(row[energy_end], ' ') << row;
+    EXPECT_NE(row[energy_end - 1], ' ') << row;
+  }
+  EXPECT_NE(format_levels(request, {}).find("# no bound state below emin"), std::string::npos);
+}
+
+// The whole command in-process on a quick case (3d of hydrogen).
+TEST(LevelsCommand, RunPrintsTheStatesOnStandardOutput) {
+  const Outcome outcome = run({"--potential=1", "--l=2", "--count=1", "--format=csv"});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.err, "");
+  std::istringstream lines(outcome.out);
+  std::string header;
+  std::string row;
+  std::getline(lines, header);
+  std::getline(lines, row);
+  EXPECT_EQ(row.rfind("3,2,0,-0.05555555", 0), 0u) << row;
+  EXPECT_FALSE(std::getline(lines, row));
+
+  const Outcome help = run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("Usage: talvorin levels", 0), 0u);
+}
+
+// Fewer states below emin than asked for: those are listed, and standard
+// error says so.
+TEST(LevelsCommand, FewerStatesThanCountedAreTold) {
+  const Outcome outcome =
+      run({"--potential=1", "--l=2", "--count=5", "--emin=-0.03", "--format=csv"});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.err, "talvorin levels: only 2 bound states lie below emin=-0.03\n");
+}
+
+}  // namespace
+}  // namespace talvorin
