@@ -98,7 +98,8 @@ else
     fi
     # Without SDL (only recommended, so not installed): the window says
     # what it needs; the program finds its module through /proc/self/exe.
-    if chroot "$root" dpkg-query -W libsdl2-2.0-0 >/dev/null 2>&1; then
+    if [[ "$(chroot "$root" dpkg-query -W -f='${db:Status-Status}' libsdl2-2.0-0 2>/dev/null)" == \
+      installed ]]; then
       fail "SDL came in with the package"
     fi
     mount -t proc proc "$root/proc"
