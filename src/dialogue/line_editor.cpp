@@ -1,8 +1,9 @@
 // The line editor and its table of character keys (the extended keys have
 // theirs in private/extended_keys.cpp). Keys arrive in the PC's form: a
 // character code (Ctrl with a letter gives the codes 1 … 26, so every
-// editing key has a control-code twin), an extended key by its scan code, or
-// Ctrl+Break.
+// editing key has a control-code twin), an extended key by its scan code,
+// Ctrl+Break, or a character below 32 typed as text, which is only ever
+// typed (or refused with the bell), never taken as the twin of its code.
 #include "dialogue/line_editor.h"
 
 #include <algorithm>
@@ -17,10 +18,9 @@ bool is_word_character(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
-EditAction character_action(std::uint8_t code) {
-  if (code >= 32) return EditAction::Type;
+// The control codes that are typed as characters (their glyphs show).
+bool typed_as_character(std::uint8_t code) {
   switch (code) {
-    // The control codes that are typed as characters (their glyphs show).
     case 1:   // Ctrl+A
     case 4:   // Ctrl+D
     case 15:  // Ctrl+O
@@ -32,7 +32,15 @@ EditAction character_action(std::uint8_t code) {
     case 24:  // Ctrl+X
     case 25:  // Ctrl+Y
     case 26:  // Ctrl+Z
-      return EditAction::Type;
+      return true;
+    default:
+      return false;
+  }
+}
+
+EditAction character_action(std::uint8_t code) {
+  if (code >= 32 || typed_as_character(code)) return EditAction::Type;
+  switch (code) {
     case 2:  // Ctrl+B
       return EditAction::WordLeft;
     case ascii::kCtrlC:
@@ -84,6 +92,10 @@ EditAction edit_action(Key key) {
       return extended_key_action(key.code).value_or(EditAction::Ignore);
     case Key::Kind::CtrlBreak:
       return EditAction::Break;
+    case Key::Kind::Glyph:
+      // A character typed as text is never an editing key: the line takes
+      // it when it takes that code as a character, otherwise the bell.
+      return typed_as_character(key.code) ? EditAction::Type : EditAction::Bell;
   }
   return EditAction::Ignore;
 }

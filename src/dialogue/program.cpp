@@ -13,6 +13,8 @@ RunEnding Program::run() {
   const ClosingServices closing{
       .console = services_.console.output_is_console ? static_cast<OutputSink&>(screen_)
                                                      : services_.standard_output,
+      .report_copy =
+          services_.console.report_to_standard_output_too ? &services_.standard_output : nullptr,
       .keys = services_.keys,
       .clock = services_.clock,
       .console_flags = services_.console,

@@ -28,12 +28,17 @@ std::string four_hex_digits(unsigned value) {
   return text;
 }
 
+void report_on(OutputSink& sink, const std::string& text) {
+  sink.line_end();
+  write_characters(sink, text);
+  sink.line_end();
+}
+
 void report(const RunTimeError& error, const ClosingServices& services) {
   const int step = services.dialogue_step ? services.dialogue_step() : 0;
-  OutputSink& console = services.console;
-  console.line_end();
-  write_characters(console, report_text(error, step));
-  console.line_end();
+  const std::string text = report_text(error, step);
+  report_on(services.console, text);
+  if (services.report_copy != nullptr) report_on(*services.report_copy, text);
 }
 
 }  // namespace
@@ -61,6 +66,12 @@ RunEnding run_to_the_end(const std::function<void()>& dialogue, const ClosingSer
   } catch (const BreakRequest& request) {
     ending.error_number = kBreakErrorNumber;
     write_characters(services.console, "*Break*");
+    if (services.report_copy != nullptr) {
+      // The copy is a log: its line ends, so that what follows does not run
+      // into it.
+      write_characters(*services.report_copy, "*Break*");
+      services.report_copy->line_end();
+    }
     // A closed window leaves nobody to press the key.
     key_wait_possible = !request.window_closed;
   } catch (const NormalEndRequest&) {

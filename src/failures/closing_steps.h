@@ -27,6 +27,10 @@ struct ClosingServices {
   // Where reports go: the text screen when standard output is the console,
   // otherwise standard output itself.
   OutputSink& console;
+  // Where the report and the break message are written as well (standard
+  // output, when the console is a window that a desktop launcher started);
+  // none: nowhere.
+  OutputSink* report_copy = nullptr;
   KeySource& keys;
   // The pause before the closing key wait.
   Clock& clock;

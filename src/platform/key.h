@@ -1,5 +1,12 @@
 // A key event in the PC's own form: a character code, or an extended key by
 // its scan code, or Ctrl+Break. Every keyboard source translates into it.
+//
+// A character typed as text (a keyboard's text input, a terminal's UTF-8
+// input, a character written in a key script) whose code lies below 32 (☺,
+// ♥, §, ¶, ←, ♪ …) is a Glyph: it stands for that character and never for
+// the control key that gives the same code (Esc, Enter, Ctrl+U …). Control
+// codes come only from the keys themselves and the bytes of a redirected
+// standard input.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +18,7 @@ struct Key {
     Character,  // `code` is the code page 437 character code, 0 … 255
     Extended,   // `code` is the scan code of an extended key (scan:: below)
     CtrlBreak,  // Ctrl+Break (Ctrl+Pause): `code` is 0
+    Glyph,      // `code` (1 … 31) is a character typed as text, never a control key
   };
 
   Kind kind = Kind::Character;
@@ -19,6 +27,11 @@ struct Key {
   static constexpr Key character(std::uint8_t code) { return {Kind::Character, code}; }
   static constexpr Key extended(std::uint8_t scan_code) { return {Kind::Extended, scan_code}; }
   static constexpr Key ctrl_break() { return {Kind::CtrlBreak, 0}; }
+  // The key of a character typed as text: a Glyph below 32, otherwise the
+  // character itself (the same key a typing key gives).
+  static constexpr Key typed(std::uint8_t code) {
+    return code < 32 ? Key{Kind::Glyph, code} : character(code);
+  }
 
   friend constexpr bool operator==(Key, Key) = default;
 };

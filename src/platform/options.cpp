@@ -97,7 +97,7 @@ std::string help_text() {
          "  --display=auto      a window when a graphical display can be opened, otherwise\n"
          "                      the terminal when standard output is one, otherwise none\n"
          "  --display=window    an SDL window; Alt+Enter toggles full screen\n"
-         "  --display=terminal  the screen drawn in the terminal (80 x 25 cells)\n"
+         "  --display=terminal  the screen drawn in the terminal (80 x 25 cells, or 80 x 24)\n"
          "  --display=none      an invisible screen, for scripts and tests\n"
          "  --keys=FILE         take the keys from FILE (UTF-8 text; a line break is Enter,\n"
          "                      {Name} a named key such as {Esc}, {F1}, {Ctrl+Left}, {PrtSc})\n"

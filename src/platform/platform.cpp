@@ -171,7 +171,8 @@ class PlatformSession final : public Platform {
       }
     }
     if (choice.display == DisplayChoice::Terminal) {
-      display_ = std::make_unique<platform::TerminalDisplay>(screen, kStandardOutput);
+      display_ =
+          std::make_unique<platform::TerminalDisplay>(screen, kStandardOutput, choice.colour_depth);
     } else if (choice.display == DisplayChoice::None) {
       display_ = std::make_unique<platform::NoneDisplay>();
     }

@@ -15,7 +15,7 @@ class StandardOutput final : public OutputSink {
   explicit StandardOutput(std::FILE* stream = stdout) : stream_(stream) {}
 
   // Bytes go out unchanged; a line end is carriage return and line feed, as
-  // everywhere else the program ends a line.
+  // everywhere else the program ends a line, and sends the line on at once.
   void write_byte(std::uint8_t byte) override;
   int column() const override { return column_; }
   void line_end() override;

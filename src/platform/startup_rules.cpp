@@ -35,14 +35,27 @@ StartupChoice choose_startup(const StartupFacts& facts) {
   choice.holds_typed_ahead =
       choice.keys == KeyFeedChoice::Window || choice.keys == KeyFeedChoice::Terminal;
 
+  // Started as a desktop launcher starts it: nobody reads standard output
+  // (a log, /dev/null), so the window is the console for both streams, and
+  // the report is copied to standard output for the log.
+  const bool launched = choice.window_keyboard && !facts.input_is_terminal;
+
   choice.console.input_is_console =
       facts.key_script || facts.input_is_terminal || choice.window_keyboard;
   choice.console.output_is_console =
-      facts.output_is_terminal && choice.display != DisplayChoice::None;
+      (facts.output_is_terminal && choice.display != DisplayChoice::None) || launched;
+  choice.console.report_to_standard_output_too = launched;
 
-  // The terminal back end draws in 24-bit colour whatever TERM and
-  // COLORTERM say.
-  choice.colour_depth = ColourDepth::TrueColour;
+  // The terminal's colours: 24-bit where COLORTERM says the terminal has
+  // them, else 256 where TERM names a 256-colour terminal, else the 16
+  // standard colours every terminal has.
+  if (facts.colorterm == "truecolor" || facts.colorterm == "24bit") {
+    choice.colour_depth = ColourDepth::TrueColour;
+  } else if (facts.term.find("256col") != std::string::npos) {
+    choice.colour_depth = ColourDepth::Colours256;
+  } else {
+    choice.colour_depth = ColourDepth::Colours16;
+  }
   return choice;
 }
 

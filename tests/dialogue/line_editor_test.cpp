@@ -155,6 +155,38 @@ TEST(LineEditor, KeysThatDoNothingOrRing) {
   });
 }
 
+// A character typed as text (a window's text, a terminal's UTF-8, a
+// script's character) is never an editing key, whatever its code: every
+// code below 32 is either taken as a character, as its control-code twin
+// would be, or refused with the bell, and it never ends, breaks, erases,
+// moves or switches the key line. Every code is checked.
+TEST(LineEditor, CharactersTypedAsTextAreNeverControlKeys) {
+  const std::string typed_as_characters = "\x01\x04\x0f\x10\x11\x13\x16\x17\x18\x19\x1a";
+  for (int code = 1; code < 32; ++code) {
+    SCOPED_TRACE("code " + std::to_string(code));
+    const Typed typed = type_keys("ab{Home}{Ins}{g" + std::to_string(code) + "}");
+    EXPECT_EQ(typed.last, EditStep::Outcome::Editing);
+    EXPECT_EQ(typed.key_line_switches, 0);
+    EXPECT_TRUE(typed.editor.insert_mode());
+    const bool taken = typed_as_characters.find(static_cast<char>(code)) != std::string::npos;
+    if (taken) {
+      EXPECT_EQ(typed.editor.line(), std::string(1, static_cast<char>(code)) + "ab");
+      EXPECT_EQ(typed.editor.cursor(), 1u);
+      EXPECT_EQ(typed.bells, 0);
+    } else {
+      EXPECT_EQ(typed.editor.line(), "ab");
+      EXPECT_EQ(typed.editor.cursor(), 0u);
+      EXPECT_EQ(typed.bells, 1);
+    }
+  }
+  // The examples users met: ← is not Esc and ♪ not Enter, § is not Ctrl+U.
+  expect_rows({
+      {"12←34♪ keeps the whole answer", "12{g27}34{g13}", "1234", 4, false, 2},
+      {"123§45 keeps the whole answer", "123{g21}45", "12345", 5, false, 1},
+      {"☺ is typed as its character", "x{g1}", "x\x01", 2},
+  });
+}
+
 TEST(LineEditor, TheLineHoldsAt255Characters) {
   const std::string full(255, 'a');
   std::string overwritten = full;

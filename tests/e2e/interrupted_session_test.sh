@@ -136,7 +136,9 @@ window_closed_at_prompt() {
   kill -0 "$program" 2>/dev/null && fail "the program did not end when its window closed"
   wait "$program" || status=$?
   [[ "$status" == 0 ]] || fail "exit status $status"
-  [[ "$(cat "$work/out")" == "*Break*" ]] || fail "standard output is not *Break*"
+  # The window was the console; the log (standard output) keeps the break,
+  # with its line end.
+  cmp -s "$work/out" <(printf '*Break*\r\n') || fail "standard output is not *Break* and its line end"
   [[ ! -s "$work/err" ]] || fail "standard error: $(cat "$work/err")"
 }
 

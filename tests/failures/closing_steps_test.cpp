@@ -99,6 +99,36 @@ TEST(RunToTheEnd, TheBreakKeyWritesBreakAfterTheTypedCharacters) {
   EXPECT_EQ(closed.keys.waits, 0) << "a closed window has no key to wait for";
 }
 
+// A window started from a desktop launcher is the console, and its report
+// and break message are copied to standard output for the launcher's log;
+// only the screen shows the key prompt.
+TEST(RunToTheEnd, TheReportIsCopiedWhereTheConsoleSaysSo) {
+  Fixture fixture;
+  RecordingSink log;
+  ClosingServices services = fixture.services(true, true);
+  services.report_copy = &log;
+  services.close_files = [&, attempts = 0]() mutable {
+    if (attempts++ == 0) raise(ErrorNumber::DiskFull, Subsystem::Results);
+  };
+  run_to_the_end([] { raise(ErrorNumber::PathNotFound, Subsystem::Results); }, services);
+  EXPECT_EQ(fixture.console.text,
+            "\nPath not found in module TALVORIN at address 0004:000C\n"
+            "\nDisk full in module TALVORIN at address 0004:000C\n"
+            "\nHit any key to return to system\n");
+  EXPECT_EQ(log.text,
+            "\nPath not found in module TALVORIN at address 0004:000C\n"
+            "\nDisk full in module TALVORIN at address 0004:000C\n");
+  EXPECT_EQ(fixture.keys.waits, 1);
+
+  Fixture broken;
+  RecordingSink break_log;
+  ClosingServices break_services = broken.services(true, true);
+  break_services.report_copy = &break_log;
+  run_to_the_end([] { throw BreakRequest{}; }, break_services);
+  EXPECT_EQ(broken.console.text, "*Break*\nHit any key to return to system\n");
+  EXPECT_EQ(break_log.text, "*Break*\n") << "the log's line ends";
+}
+
 TEST(RunToTheEnd, TheEndOfInputAtAKeyWaitIsANormalEnd) {
   Fixture fixture;
   const RunEnding ending =

@@ -39,7 +39,22 @@ TEST(KeyScript, TypedCharactersAndLineBreaks) {
       {"\t\x1b", "9 27"},              // control characters are the keys that type them
       {"\xEF\xBB\xBFx", "120"},        // a byte-order mark at the start is dropped
       {"{{}}", "123 125"},             // doubled braces
-      {"☺⌂", "1 127"},                 // the PC's graphic characters have codes too
+      {"☺⌂", "g1 127"},                // the PC's graphic characters have codes too
+  };
+  for (const Case& c : cases) EXPECT_EQ(script_keys(c.script), c.keys) << c.script;
+}
+
+// A character written in a script is typed as text, whatever its code: the
+// graphic characters below 32 never act as the control keys of the same
+// code (← is not Esc, ♪ not Enter, § not Ctrl+U, ♥ not Ctrl+C, ¶ not Ctrl+T).
+// The keys themselves are named.
+TEST(KeyScript, GraphicCharactersAreNeverControlKeys) {
+  const Case cases[] = {
+      {"12←34♪", "49 50 g27 51 52 g13"},
+      {"123§45", "49 50 51 g21 52 53"},
+      {"♥¶", "g3 g20"},
+      {"◘○◙", "g8 g9 g10"},  // not Backspace, Tab, Ctrl+J
+      {"{Esc}{Enter}{Ctrl+U}{Ctrl+C}{Ctrl+T}", "27 13 21 3 20"},
   };
   for (const Case& c : cases) EXPECT_EQ(script_keys(c.script), c.keys) << c.script;
 }

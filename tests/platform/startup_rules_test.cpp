@@ -37,6 +37,7 @@ TEST(StartupRules, EachCaseChoosesItsSetUp) {
     bool holds_typed_ahead;
     bool input_is_console;
     bool output_is_console;
+    bool report_copied = false;  // to standard output as well
   };
   const Case cases[] = {
       // auto
@@ -44,8 +45,16 @@ TEST(StartupRules, EachCaseChoosesItsSetUp) {
        Shown::Window, Feed::Window, true, true, true},
       {"auto without a graphical display: the terminal", facts(Shown::Auto, "t", "t", false),
        Shown::Terminal, Feed::Terminal, true, true, true},
-      {"auto from a desktop launcher: the window reads its keyboard",
-       facts(Shown::Auto, "n", "r", true), Shown::Window, Feed::Window, true, true, false},
+      // A launcher's start: the window is the console for both streams, the
+      // report also goes to the launcher's log (or to a terminal, if any).
+      {"auto from a desktop launcher: the window is the console",
+       facts(Shown::Auto, "n", "r", true), Shown::Window, Feed::Window, true, true, true, true},
+      {"window from a launcher, output /dev/null: the window is the console",
+       facts(Shown::Window, "n", "n", true), Shown::Window, Feed::Window, true, true, true, true},
+      {"window with /dev/null, output a terminal: the report there too",
+       facts(Shown::Window, "n", "t", true), Shown::Window, Feed::Window, true, true, true, true},
+      {"window with a terminal, output redirected: the report in the file alone",
+       facts(Shown::Window, "t", "r", true), Shown::Window, Feed::Window, true, true, false},
       {"auto with input from a pipe and a window: the bytes are the keys",
        facts(Shown::Auto, "r", "t", true), Shown::Window, Feed::Bytes, false, false, true},
       {"auto, both redirected, no display: none, the bytes are the keys",
@@ -72,6 +81,8 @@ TEST(StartupRules, EachCaseChoosesItsSetUp) {
       // key scripts
       {"a key script with the window: the script, input is the console",
        facts(Shown::Auto, "t", "t", true, true), Shown::Window, Feed::Script, false, true, true},
+      {"a key script with the window and /dev/null: no launcher's console",
+       facts(Shown::Window, "n", "r", true, true), Shown::Window, Feed::Script, false, true, false},
       {"a key script from a pipe and none", facts(Shown::None, "r", "r", false, true), Shown::None,
        Feed::Script, false, true, false},
       {"a key script on a terminal", facts(Shown::Terminal, "r", "t", false, true), Shown::Terminal,
@@ -85,16 +96,35 @@ TEST(StartupRules, EachCaseChoosesItsSetUp) {
     EXPECT_EQ(choice.holds_typed_ahead, c.holds_typed_ahead) << c.name;
     EXPECT_EQ(choice.console.input_is_console, c.input_is_console) << c.name;
     EXPECT_EQ(choice.console.output_is_console, c.output_is_console) << c.name;
+    EXPECT_EQ(choice.console.report_to_standard_output_too, c.report_copied) << c.name;
   }
 }
 
-TEST(StartupRules, TheTerminalIsDrawnInTrueColourWhateverItsNames) {
-  for (const auto& [term, colorterm] : {std::pair{"xterm-256color", ""}, std::pair{"linux", ""},
-                                        std::pair{"xterm", "truecolor"}, std::pair{"", ""}}) {
+TEST(StartupRules, TheTerminalsColourDepthComesFromItsNames) {
+  struct Case {
+    const char* term;
+    const char* colorterm;
+    ColourDepth depth;
+  };
+  const Case cases[] = {
+      {"xterm-256color", "truecolor", ColourDepth::TrueColour},
+      {"xterm", "24bit", ColourDepth::TrueColour},
+      {"linux", "truecolor", ColourDepth::TrueColour},  // COLORTERM decides first
+      {"xterm-256color", "", ColourDepth::Colours256},
+      {"screen-256color", "", ColourDepth::Colours256},
+      {"tmux-256color", "yes", ColourDepth::Colours256},  // a COLORTERM of no depth
+      {"rxvt-unicode-256color", "", ColourDepth::Colours256},
+      {"linux", "", ColourDepth::Colours16},
+      {"xterm", "", ColourDepth::Colours16},
+      {"vt100", "", ColourDepth::Colours16},
+      {"", "", ColourDepth::Colours16},
+      {"xterm", "TrueColor", ColourDepth::Colours16},  // the values are lower case
+  };
+  for (const Case& c : cases) {
     StartupFacts terminal = facts(Shown::Terminal, "t", "t", false);
-    terminal.term = term;
-    terminal.colorterm = colorterm;
-    EXPECT_EQ(choose_startup(terminal).colour_depth, ColourDepth::TrueColour) << term;
+    terminal.term = c.term;
+    terminal.colorterm = c.colorterm;
+    EXPECT_EQ(choose_startup(terminal).colour_depth, c.depth) << c.term << " " << c.colorterm;
   }
 }
 

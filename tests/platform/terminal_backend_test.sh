@@ -62,10 +62,11 @@ case "$scenario" in
     wait_for_pane "^TALVORIN PROBE"
     [[ "$(pane_row 2)" == "display=terminal in=1 out=1" ]] || fail "row 2 is not the console state"
     [[ "$(pane_row 5)" == ">" ]] || fail "row 5 is not the prompt"
-    # Blue text on light grey, drawn in 24-bit colour.
+    # Blue text on light grey, in the 256 colours that TERM=xterm-256color
+    # names (no COLORTERM here).
     coloured="$(pane -e)"
-    grep -q $'\e\\[38;2;0;0;170m' <<<"$coloured" || fail "no blue text"
-    grep -q $'48;2;170;170;170m' <<<"$coloured" || fail "no grey background"
+    grep -q $'\e\\[38;5;19m' <<<"$coloured" || fail "no blue text"
+    grep -q $'48;5;248m' <<<"$coloured" || fail "no grey background"
     # The drawing (a red line along the bottom) as braille.
     pane_row 25 | LC_ALL=C grep -q $'\xe2[\xa0-\xa3]' || fail "no braille on row 25"
     # Keys and escape sequences, one at a time so none runs into the next.
@@ -165,15 +166,32 @@ case "$scenario" in
   small)
     start_probe
     tmux_ resize-window -t t -x 60 -y 20
-    wait_for_pane "talvorin needs a terminal of 80 x 25 characters;"
+    wait_for_pane "talvorin needs a terminal of 80 x 24 characters;"
     wait_for_pane "this one has 60 x 20."
-    # Keys still arrive while the notice is shown.
+    # Keys still arrive while the notice is shown, and the last rows of text
+    # stand under it.
     key -l 'w'
     wait_for "^key 119"
+    wait_for_pane "^> 119"
+    # 80 x 24 is large enough: the screen takes the place of the notice.
+    tmux_ resize-window -t t -x 80 -y 24
+    for _ in $(seq 1 200); do [[ "$(pane_row 1)" == "TALVORIN PROBE" ]] && break; sleep 0.05; done
+    [[ "$(pane_row 1)" == "TALVORIN PROBE" ]] || fail "the notice stays in 80 x 24"
     tmux_ resize-window -t t -x 100 -y 30
     wait_for_pane "^TALVORIN PROBE"
     pane_row 5 | grep -q '^> 119' || fail "the screen was not drawn anew"
+    # Ctrl+C in a small terminal ends visibly: the break and the key prompt
+    # show under the notice.
+    tmux_ resize-window -t t -x 60 -y 20
+    wait_for_pane "this one has 60 x 20."
+    key C-c
+    wait_for_pane "\*Break\*"
+    wait_for_pane "^Hit any key to return to system"
+    # Back to the size the settings were recorded in, before the end.
+    tmux_ resize-window -t t -x 100 -y 30
+    for _ in $(seq 1 200); do [[ "$(pane_row 1)" == "TALVORIN PROBE" ]] && break; sleep 0.05; done
     key q
+    wait_for "^closing key 113"
     expect_settings_restored
     ;;
   redirected)

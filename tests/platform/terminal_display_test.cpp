@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dialogue/text_screen.h"
+#include "numerics/real.h"
 #include "support/terminal_emulator.h"
 
 namespace talvorin::platform {
@@ -55,12 +56,66 @@ TEST(TerminalDisplay, ASmallTerminalShowsTheNoticeInstead) {
   ASSERT_EQ(recorded.writes.size(), 1u);
   EXPECT_EQ(recorded.writes[0],
             "\x1b[0m\x1b[2J\x1b[H"
-            "\x1b[1;1Htalvorin needs a terminal of 80 x 25 characters;"
+            "\x1b[1;1Htalvorin needs a terminal of 80 x 24 characters;"
             "\x1b[2;1Hthis one has 60 x 20."
-            "\x1b[3;1HEnlarge it to go on.");
+            "\x1b[3;1HEnlarge it to go on."
+            "\x1b[5;1Hhola");
   // Shown once, not again at every frame.
   display.show_now();
   EXPECT_EQ(recorded.writes.size(), 1u);
+}
+
+// A break in a small terminal is seen: the last rows of text stand under the
+// notice and follow the screen, as far as they fit and cut to the width.
+TEST(TerminalDisplay, ASmallTerminalShowsTheLastRowsOfTextUnderTheNotice) {
+  TextScreen screen;
+  Recorded recorded;
+  TerminalDisplay display(screen, {12, 6}, recorded.sink());
+  screen.select_graphics_screen();
+  write_text(screen, "energia=-0.5*Break*");
+  screen.line_end();
+  display.show_now();
+  ASSERT_EQ(recorded.writes.size(), 1u);
+  EXPECT_TRUE(recorded.writes[0].ends_with("\x1b[5;1Henergia=-0.5")) << recorded.writes[0];
+  write_text(screen, "Hit any key to return to system");
+  display.show_now();
+  ASSERT_EQ(recorded.writes.size(), 2u) << "the change is shown";
+  EXPECT_TRUE(recorded.writes[1].ends_with("\x1b[5;1Henergia=-0.5\x1b[6;1HHit any key "))
+      << recorded.writes[1];
+  EXPECT_EQ(text_under_notice(screen, {80, 4}), "") << "no row left under the notice";
+}
+
+// An 80 × 24 terminal shows rows 1 to 23 as they are and rows 24 and 25 in
+// its last row: the key line over row 24 while it is on, and the drawing of
+// both rows, so that an axis in row 25 stays.
+TEST(TerminalDisplay, An80By24TerminalShowsRows24And25InOne) {
+  TextScreen screen;
+  Recorded recorded;
+  TerminalDisplay display(screen, {80, 24}, recorded.sink());
+  screen.select_graphics_screen();
+  screen.set_colours(1, 7);
+  write_text(screen, "numero de puntos para el calculo [500] ? ");
+  screen.set_cursor(24, 1);
+  write_text(screen, "row 24");
+  Canvas& canvas = screen.canvas();
+  canvas.set_window(Real(0.0f), Real(0.0f), Real(639.0f), Real(199.0f));
+  // A line along pixel row 197 (row 25) from column 80 on.
+  canvas.draw_line({Real(80.0f), Real(2.0f)}, {Real(639.0f), Real(2.0f)}, 1);
+  display.show_now();
+  TestTerminal terminal;
+  for (const std::string& bytes : recorded.writes) terminal.apply(bytes);
+  EXPECT_EQ(terminal.errors, "");
+  EXPECT_EQ(terminal.row_text(1).substr(0, 41), "numero de puntos para el calculo [500] ? ");
+  const std::string last = terminal.row_text(24);
+  EXPECT_EQ(last.substr(0, 6), "row 24");
+  EXPECT_NE(last.find("\u2824"), std::string::npos) << "the row-25 line shows: " << last;
+  EXPECT_EQ(terminal.row_text(25), std::string(80, ' ')) << "nothing is written below row 24";
+
+  screen.toggle_key_line();
+  display.show_now();
+  for (const std::string& bytes : recorded.writes) terminal.apply(bytes);
+  EXPECT_EQ(terminal.row_text(24).substr(0, 1), "1") << "the key line over row 24";
+  EXPECT_EQ(terminal.row_text(25), std::string(80, ' '));
 }
 
 TEST(TerminalDisplay, NoticeIsCutToTheTerminal) {

@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <tuple>
 
 #include "dialogue/text_screen.h"
 #include "platform/private/utf8.h"
@@ -245,6 +246,61 @@ class PlainView final : public ScreenView {
   CellContent letter_;
   CellContent blank_;
 };
+
+// Each depth writes the colours it can: 24-bit as they stand, the nearest
+// of xterm's colour cube and grey ramp, or the nearest standard colour as
+// the terminal's own (ANSI numbers: red 1, blue 4; bright ones from 90 and
+// 100). Every standard colour is checked in 16 colours.
+TEST(TerminalFrame, ColoursAreWrittenInTheTerminalsDepth) {
+  struct Case {
+    Rgb colour;
+    const char* foreground_256;
+    const char* background_256;
+  };
+  const Case cube_and_greys[] = {
+      {{0, 0, 170}, "\x1b[38;5;19m", "\x1b[48;5;19m"},        // blue: cube 0,0,175
+      {{170, 170, 170}, "\x1b[38;5;248m", "\x1b[48;5;248m"},  // light grey: the ramp's 168
+      {{85, 85, 85}, "\x1b[38;5;240m", "\x1b[48;5;240m"},     // dark grey: the ramp's 88
+      {{255, 255, 85}, "\x1b[38;5;227m", "\x1b[48;5;227m"},   // yellow: cube 255,255,95
+      {{0, 0, 0}, "\x1b[38;5;16m", "\x1b[48;5;16m"},          // black: the cube's corner
+      {{255, 255, 255}, "\x1b[38;5;231m", "\x1b[48;5;231m"},
+  };
+  for (const Case& c : cube_and_greys) {
+    EXPECT_EQ(colour_sequence(false, c.colour, ColourDepth::Colours256), c.foreground_256);
+    EXPECT_EQ(colour_sequence(true, c.colour, ColourDepth::Colours256), c.background_256);
+  }
+  const char* const foreground_16[kPaletteSize] = {"\x1b[30m", "\x1b[34m", "\x1b[32m", "\x1b[36m",
+                                                   "\x1b[31m", "\x1b[35m", "\x1b[33m", "\x1b[37m",
+                                                   "\x1b[90m", "\x1b[94m", "\x1b[92m", "\x1b[96m",
+                                                   "\x1b[91m", "\x1b[95m", "\x1b[93m", "\x1b[97m"};
+  const char* const background_16[kPaletteSize] = {
+      "\x1b[40m",  "\x1b[44m",  "\x1b[42m",  "\x1b[46m",  "\x1b[41m",  "\x1b[45m",
+      "\x1b[43m",  "\x1b[47m",  "\x1b[100m", "\x1b[104m", "\x1b[102m", "\x1b[106m",
+      "\x1b[101m", "\x1b[105m", "\x1b[103m", "\x1b[107m"};
+  for (int n = 0; n < kPaletteSize; ++n) {
+    EXPECT_EQ(colour_sequence(false, kStandardColours[n], ColourDepth::Colours16), foreground_16[n])
+        << n;
+    EXPECT_EQ(colour_sequence(true, kStandardColours[n], ColourDepth::Colours16), background_16[n])
+        << n;
+  }
+  // A colour between the standard ones takes the nearest.
+  EXPECT_EQ(colour_sequence(false, {10, 10, 150}, ColourDepth::Colours16), "\x1b[34m");
+  EXPECT_EQ(colour_sequence(true, {1, 2, 3}, ColourDepth::TrueColour), "\x1b[48;2;1;2;3m");
+
+  // A whole frame in each depth: blue text on grey, no other form of colour.
+  TextScreen screen = dialogue_screen();
+  write_text(screen, "Hola");
+  for (const auto& [depth, blue_on_grey, other_form] :
+       {std::tuple{ColourDepth::TrueColour, "\x1b[48;2;170;170;170m\x1b[38;2;0;0;170mH", ";5;"},
+        std::tuple{ColourDepth::Colours256, "\x1b[48;5;248m\x1b[38;5;19mH", ";2;"},
+        std::tuple{ColourDepth::Colours16, "\x1b[47m\x1b[34mH", ";2;"}}) {
+    TerminalFrameWriter writer(depth);
+    std::string bytes;
+    writer.write_frame(screen, bytes);
+    EXPECT_NE(bytes.find(blue_on_grey), std::string::npos) << static_cast<int>(depth);
+    EXPECT_EQ(bytes.find(other_form), std::string::npos) << static_cast<int>(depth);
+  }
+}
 
 TEST(TerminalFrame, ReadsTheScreenThroughItsViewAlone) {
   const PlainView view;

@@ -67,6 +67,17 @@ TEST(TerminalInput, Utf8ToCodePage437) {
   EXPECT_EQ(decoded("\xE2\x94"), "");
 }
 
+// UTF-8 is typed text: the graphic characters below 32 are characters, not
+// the control codes that raw bytes give (← is not Esc, ♪ not Enter, § not
+// Ctrl+U, ♥ not Ctrl+C, ¶ not Ctrl+T); the bytes themselves still are.
+TEST(TerminalInput, Utf8GraphicCharactersAreNeverControlKeys) {
+  expect_transcripts({
+      {"12←34♪", "49 50 g27 51 52 g13"},
+      {"§♥¶☺", "g21 g3 g20 g1"},
+      {"\r\x15\x03\x14\x1b", "13 21 3 20 27"},
+  });
+}
+
 TEST(TerminalInput, CursorAndEditingKeys) {
   expect_transcripts({
       {"\x1b[A\x1b[B\x1b[C\x1b[D", "x48 x50 x4D x4B"},

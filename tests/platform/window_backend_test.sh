@@ -64,7 +64,9 @@ send() {
 case "$scenario" in
   keys)
     start_probe /dev/null --display=window
-    grep -q "^ready display=window in=1 out=0" "$work/log" || fail "a /dev/null input is not the console"
+    # A /dev/null input, as a desktop launcher gives it: the window is the
+    # console for both streams.
+    grep -q "^ready display=window in=1 out=1" "$work/log" || fail "a /dev/null input is not the console"
     send a 97
     send shift+a 65
     send Left x4B; send Right x4D; send Up x48; send Down x50
@@ -89,19 +91,25 @@ case "$scenario" in
     send exclamdown 173
     send alt+x x2D
     setxkbmap us
-    # Ctrl+C is a key like any other here; the probe breaks on it.
+    # Ctrl+C is a key like any other here; the probe breaks on it and waits
+    # for the closing key.
     send ctrl+c 3
+    wait_for "^break"
+    xdotool key --window "$window" z 2>/dev/null || xdotool key z
+    wait_for "^closing key"
     wait_for "^restored"
     diff <(printf '%s\n' "${expected[@]}") <(grep '^key' "$work/log") || fail "keys differ"
     wait_probe
     [[ "$status" == 0 ]] || fail "exit status $status"
     ;;
   break)
-    # Ctrl+Pause is Ctrl+Break; with standard output redirected there is no
-    # closing key wait.
+    # Ctrl+Pause is Ctrl+Break; the window of a launcher's start is the
+    # console, so the closing key wait follows, in the window.
     start_probe /dev/null --display=window
     send ctrl+Pause brk
     wait_for "^break"
+    xdotool key --window "$window" z 2>/dev/null || xdotool key z
+    wait_for "^closing key"
     wait_for "^restored"
     wait_probe
     [[ "$status" == 0 ]] || fail "exit status $status"

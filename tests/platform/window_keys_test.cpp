@@ -76,6 +76,10 @@ TEST(WindowKeys, TypedTextComesFromTheLayout) {
        "13 130"},
       {"a digit", {Down{UsbKey::Digit7, {}, U'7'}, Text{"7"}}, "55"},
       {"space", {Down{UsbKey::Space, {}, U' '}, Text{" "}}, "32"},
+      // Text is typed text: a graphic character below 32 is that character,
+      // never the control key of its code (§ is Shift+3 on German keys).
+      {"§ is not Ctrl+U", {Down{UsbKey::Digit3, kShift, U'3'}, Text{"§"}}, "g21"},
+      {"← and ♪ from an input method are not Esc and Enter", {Text{"←♪"}}, "g27 g13"},
   });
 }
 

@@ -10,9 +10,12 @@ namespace talvorin::testing {
 
 namespace {
 
-// A name of the key script's table, or "#n" for the key that gives the
-// character code n.
+// A name of the key script's table, "#n" for the key that gives the
+// character code n, or "gn" for the character of code n typed as text.
 Key named(const std::string& name) {
+  if (name.size() >= 2 && name[0] == 'g' && name[1] >= '0' && name[1] <= '9') {
+    return Key::typed(static_cast<std::uint8_t>(std::stoi(name.substr(1))));
+  }
   if (name.size() >= 2 && name[0] == '#') {
     return Key::character(static_cast<std::uint8_t>(std::stoi(name.substr(1))));
   }

@@ -3,7 +3,8 @@
 // in a key script (the platform's one table of key names: "{Home}",
 // "{Ctrl+Left}", "{Shift+F3}", "{Alt+X}", "{Break}"), and, for the tests
 // only, "{#n}" for the key that gives character code n (the control-code
-// twins, which a script types as the characters themselves). A text
+// twins, which a script types as the characters themselves), and "{gn}"
+// for the character of code n typed as text (☺ as {g1}, ← as {g27}). A text
 // that is none of these is a mistake of the test: std::invalid_argument.
 #pragma once
 

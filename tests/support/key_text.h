@@ -1,6 +1,6 @@
 // Key actions written as text, for transcripts: a character as its decimal
-// code, an extended key as x and its scan code in hex, Ctrl+Break as brk, a
-// screenshot as shot; separated by blanks.
+// code, a character typed as text below 32 as g and its code, an extended key as x and its scan
+// code in hex, Ctrl+Break as brk, a screenshot as shot; separated by blanks.
 #pragma once
 
 #include <cstdio>
@@ -25,11 +25,16 @@ inline std::string key_text(KeyAction action) {
       return std::to_string(action.key.code);
     case Key::Kind::CtrlBreak:
       return "brk";
+    case Key::Kind::Glyph:
     case Key::Kind::Extended:
       break;
   }
   char text[8] = {};
-  std::snprintf(text, sizeof text, "x%02X", static_cast<unsigned>(action.key.code));
+  if (action.key.kind == Key::Kind::Glyph) {
+    std::snprintf(text, sizeof text, "g%u", static_cast<unsigned>(action.key.code));
+  } else {
+    std::snprintf(text, sizeof text, "x%02X", static_cast<unsigned>(action.key.code));
+  }
   return text;
 }
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/cp437.h"
 #include "platform/private/key_names.h"
+#include "platform/private/typed_text.h"
 #include "platform/private/utf8.h"
 #include "platform/startup_error.h"
 
@@ -64,10 +64,10 @@ class Parser {
     const Utf8Decoded decoded = decode_utf8(text_.substr(position_));
     if (decoded.status != Utf8Decoded::Status::Ok) fail("the text is not UTF-8");
     // A control character (a tab, an escape) is the key that types its
-    // code; a NUL is no key's.
-    const std::optional<std::uint8_t> code =
-        decoded.character == 0 ? std::nullopt : unicode_to_cp437(decoded.character);
-    if (!code) {
+    // code; a printable one is that character, never a control key; a NUL
+    // is no key's.
+    const std::optional<Key> key = key_of_typed_character(decoded.character);
+    if (!key) {
       std::array<char, 16> number = {};
       std::snprintf(number.data(), number.size(), "U+%04X",
                     static_cast<unsigned>(decoded.character));
@@ -79,7 +79,7 @@ class Parser {
       }
       fail(message + " has no code page 437 code");
     }
-    keys_.push_back(KeyAction::of(Key::character(*code)));
+    keys_.push_back(KeyAction::of(*key));
     position_ += decoded.length_bytes;
   }
 

@@ -3,8 +3,11 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "platform/private/fd_wait.h"
 #include "platform/private/terminal_mode.h"
+#include "platform/private/utf8.h"
 
 namespace talvorin::platform {
 
@@ -20,7 +23,7 @@ constexpr std::string_view kClear = "\x1b[0m\x1b[2J\x1b[H";
 
 std::string small_terminal_notice(TerminalSize size) {
   const std::string lines[] = {
-      "talvorin needs a terminal of 80 x 25 characters;",
+      "talvorin needs a terminal of 80 x 24 characters;",
       "this one has " + std::to_string(size.columns) + " x " + std::to_string(size.rows) + ".",
       "Enlarge it to go on.",
   };
@@ -32,20 +35,48 @@ std::string small_terminal_notice(TerminalSize size) {
   return notice;
 }
 
-TerminalDisplay::TerminalDisplay(const ScreenView& screen, int output_fd)
+std::string text_under_notice(const ScreenView& screen, TerminalSize size) {
+  // The notice's three rows and an empty one come first.
+  const int rows_free = size.rows - 4;
+  if (rows_free <= 0 || size.columns <= 0) return "";
+  // The screen's rows of characters as text; drawing shows as blanks.
+  const auto row_text = [&screen](int row) {
+    std::u32string text;
+    for (int column = 1; column <= kTextColumns; ++column) {
+      const char32_t glyph = terminal_cell(screen, CellPos{row, column}).glyph;
+      text += glyph >= U'\u2800' && glyph <= U'\u28FF' ? U' ' : glyph;
+    }
+    while (!text.empty() && text.back() == U' ') text.pop_back();
+    return text;
+  };
+  int last = kTextRows;
+  while (last >= 1 && row_text(last).empty()) --last;
+  std::string out;
+  for (int row = std::max(1, last - rows_free + 1), line = 5; row <= last; ++row, ++line) {
+    out += "\x1b[" + std::to_string(line) + ";1H";
+    const std::u32string text = row_text(row);
+    for (std::size_t i = 0; i < text.size() && i < static_cast<std::size_t>(size.columns); ++i) {
+      append_utf8(out, text[i]);
+    }
+  }
+  return out;
+}
+
+TerminalDisplay::TerminalDisplay(const ScreenView& screen, int output_fd, ColourDepth depth)
     : screen_(screen),
       output_fd_(output_fd),
       output_is_terminal_(::isatty(output_fd) == 1),
       write_([output_fd](std::string_view bytes) {
         write_fully(output_fd, bytes.data(), bytes.size());
-      }) {
+      }),
+      writer_(depth) {
   if (output_is_terminal_) enter_own_screen(output_fd_, kEnterOwnScreen, kLeaveOwnScreen);
   measure();
 }
 
 TerminalDisplay::TerminalDisplay(const ScreenView& screen, TerminalSize size,
-                                 std::function<void(std::string_view)> write)
-    : screen_(screen), write_(std::move(write)), size_(size) {}
+                                 std::function<void(std::string_view)> write, ColourDepth depth)
+    : screen_(screen), write_(std::move(write)), size_(size), writer_(depth) {}
 
 TerminalDisplay::~TerminalDisplay() { restore(); }
 
@@ -88,11 +119,17 @@ bool TerminalDisplay::wait(int fd, int timeout_ms) {
 
 void TerminalDisplay::present() {
   if (restored_) return;
-  if (size_.columns < TerminalFrameWriter::kColumns || size_.rows < TerminalFrameWriter::kRows) {
-    if (!notice_shown_ || clear_first_) {
-      write_out(std::string(kClear) + small_terminal_notice(size_));
+  if (size_.columns < TerminalFrameWriter::kColumns ||
+      size_.rows < TerminalFrameWriter::kRows - 1) {
+    // The notice, and under it the last rows of text as far as they fit,
+    // so that what the program writes now (a prompt, "*Break*", the closing
+    // key prompt) is seen.
+    if (!notice_shown_ || clear_first_ || screen_.change_count() != shown_change_count_) {
+      write_out(std::string(kClear) + small_terminal_notice(size_) +
+                text_under_notice(screen_, size_));
       notice_shown_ = true;
       clear_first_ = false;
+      shown_change_count_ = screen_.change_count();
     }
     return;
   }
@@ -108,7 +145,7 @@ void TerminalDisplay::present() {
     clear_first_ = false;
   }
   shown_change_count_ = screen_.change_count();
-  writer_.write_frame(screen_, frame_);
+  writer_.write_frame(screen_, frame_, std::min(size_.rows, TerminalFrameWriter::kRows));
   write_out(frame_);
 }
 

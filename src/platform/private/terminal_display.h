@@ -1,7 +1,9 @@
 // The terminal display: the screen drawn in the terminal on standard output,
 // 80 × 25 cells on the terminal's alternate screen (see terminal_frame.h
-// for what each cell shows). A terminal smaller than that shows a notice
-// instead, redrawn as it is resized. The bell is BEL.
+// for what each cell shows); a terminal of 80 × 24 shows rows 24 and 25 in
+// one. A smaller terminal shows a notice instead, with the last rows of
+// text under it, redrawn as it is resized and as the screen changes. The
+// bell is BEL.
 #pragma once
 
 #include <cstdint>
@@ -21,18 +23,23 @@ struct TerminalSize {
   int rows = 25;
 };
 
-// The notice shown while the terminal is smaller than 80 × 25, cut to fit.
+// The notice shown while the terminal is smaller than 80 × 24, cut to fit.
 std::string small_terminal_notice(TerminalSize size);
+
+// Shown under the notice: the screen's last rows that hold characters, as
+// many as fit from the terminal's fifth row, each cut to its width.
+std::string text_under_notice(const ScreenView& screen, TerminalSize size);
 
 class TerminalDisplay final : public Display {
  public:
   // Switches `output_fd` to the own screen (see terminal_mode.h). When it is
   // not a terminal the display draws into it as into one of 80 × 25.
-  TerminalDisplay(const ScreenView& screen, int output_fd);
+  TerminalDisplay(const ScreenView& screen, int output_fd, ColourDepth depth);
   // Draws through `write` as into a terminal of `size` that never resizes,
   // touching no terminal (for measurements and tests).
   TerminalDisplay(const ScreenView& screen, TerminalSize size,
-                  std::function<void(std::string_view)> write);
+                  std::function<void(std::string_view)> write,
+                  ColourDepth depth = ColourDepth::TrueColour);
   ~TerminalDisplay() override;
   TerminalDisplay(const TerminalDisplay&) = delete;
   TerminalDisplay& operator=(const TerminalDisplay&) = delete;

@@ -1,6 +1,7 @@
 #include "platform/private/terminal_frame.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/cp437.h"
 #include "platform/font_8x8.h"
@@ -41,7 +42,83 @@ bool shows_glyph(const CellPixels& pixels, const CellContent& content) {
   return true;
 }
 
+int squared_distance(Rgb a, Rgb b) {
+  const int red = a.red - b.red;
+  const int green = a.green - b.green;
+  const int blue = a.blue - b.blue;
+  return red * red + green * green + blue * blue;
+}
+
+// The levels of xterm's 6 × 6 × 6 colour cube (indices 16 … 231) and of its
+// grey ramp (232 … 255: 8, 18 … 238). Its first 16 entries are each
+// terminal's own, so they are not counted on.
+constexpr std::array<int, 6> kCubeLevels = {0, 95, 135, 175, 215, 255};
+
+int nearest_cube_level(int value) {
+  int best = 0;
+  for (int i = 1; i < 6; ++i) {
+    if (std::abs(kCubeLevels[i] - value) < std::abs(kCubeLevels[best] - value)) best = i;
+  }
+  return best;
+}
+
+int nearest_256(Rgb colour) {
+  const int red = nearest_cube_level(colour.red);
+  const int green = nearest_cube_level(colour.green);
+  const int blue = nearest_cube_level(colour.blue);
+  const auto level = [](int i) { return static_cast<std::uint8_t>(kCubeLevels[i]); };
+  int best = 16 + 36 * red + 6 * green + blue;
+  int best_distance = squared_distance(colour, {level(red), level(green), level(blue)});
+  for (int grey = 0; grey < 24; ++grey) {
+    const auto value = static_cast<std::uint8_t>(8 + 10 * grey);
+    const int distance = squared_distance(colour, {value, value, value});
+    if (distance < best_distance) {
+      best = 232 + grey;
+      best_distance = distance;
+    }
+  }
+  return best;
+}
+
+// The terminal's colour number (ANSI order: black, red, green, yellow, blue,
+// magenta, cyan, white, then the bright ones) of each standard colour.
+constexpr std::array<int, kPaletteSize> kAnsiOfStandard = {0, 4,  2,  6,  1, 5,  3,  7,
+                                                           8, 12, 10, 14, 9, 13, 11, 15};
+
+int nearest_16(Rgb colour) {
+  int best = 0;
+  for (int i = 1; i < kPaletteSize; ++i) {
+    if (squared_distance(colour, kStandardColours[i]) <
+        squared_distance(colour, kStandardColours[best])) {
+      best = i;
+    }
+  }
+  return kAnsiOfStandard[best];
+}
+
 }  // namespace
+
+std::string colour_sequence(bool background, Rgb colour, ColourDepth depth) {
+  std::array<char, 24> text{};
+  int length = 0;
+  switch (depth) {
+    case ColourDepth::TrueColour:
+      length = std::snprintf(text.data(), text.size(), "\x1b[%d;2;%u;%u;%um", background ? 48 : 38,
+                             colour.red, colour.green, colour.blue);
+      break;
+    case ColourDepth::Colours256:
+      length = std::snprintf(text.data(), text.size(), "\x1b[%d;5;%dm", background ? 48 : 38,
+                             nearest_256(colour));
+      break;
+    case ColourDepth::Colours16: {
+      const int ansi = nearest_16(colour);
+      const int base = (background ? 40 : 30) + (ansi >= 8 ? 60 : 0);
+      length = std::snprintf(text.data(), text.size(), "\x1b[%dm", base + ansi % 8);
+      break;
+    }
+  }
+  return {text.data(), static_cast<std::size_t>(length)};
+}
 
 TerminalCell terminal_cell(const ScreenView& screen, CellPos cell) {
   const std::array<Rgb, kPaletteSize> palette = screen.palette();
@@ -90,7 +167,27 @@ TerminalCell terminal_cell(const ScreenView& screen, CellPos cell) {
   return shown;
 }
 
-void TerminalFrameWriter::write_frame(const ScreenView& screen, std::string& out) {
+namespace {
+
+bool is_braille(char32_t glyph) { return glyph >= kBraille && glyph <= kBraille + 0xFF; }
+
+}  // namespace
+
+TerminalCell last_row_of_24(const ScreenView& screen, int column) {
+  const TerminalCell key_line = terminal_cell(screen, CellPos{kTextRows, column});
+  const TerminalCell above = terminal_cell(screen, CellPos{kTextRows - 1, column});
+  if (key_line.glyph != U' ' && !is_braille(key_line.glyph)) return key_line;
+  if (above.glyph != U' ' && !is_braille(above.glyph)) return above;
+  if (!is_braille(key_line.glyph)) return above;
+  if (!is_braille(above.glyph)) return key_line;
+  // Drawing in both: the dots of each, in the colour of the upper one.
+  TerminalCell both = above;
+  both.glyph = kBraille + ((above.glyph - kBraille) | (key_line.glyph - kBraille));
+  return both;
+}
+
+void TerminalFrameWriter::write_frame(const ScreenView& screen, std::string& out,
+                                      int terminal_rows) {
   // Where the terminal's cursor stands after the last byte written (0: not
   // known), and the colours in force.
   int cursor_row = 0;
@@ -98,16 +195,21 @@ void TerminalFrameWriter::write_frame(const ScreenView& screen, std::string& out
   std::optional<Rgb> foreground;
   std::optional<Rgb> background;
 
-  const auto set_colour = [&out](int selector, Rgb colour) {
-    std::array<char, 24> text{};
-    const int length = std::snprintf(text.data(), text.size(), "\x1b[%d;2;%u;%u;%um", selector,
-                                     colour.red, colour.green, colour.blue);
-    out.append(text.data(), static_cast<std::size_t>(length));
+  const auto set_colour = [&out, this](int selector, Rgb colour) {
+    out += colour_sequence(selector == 48, colour, depth_);
   };
 
-  for (int row = 1; row <= kRows; ++row) {
+  const bool rows_24_and_25_as_one = terminal_rows < kRows;
+  if (rows_24_and_25_as_one != shown_rows_24_and_25_as_one_) {
+    shown_valid_ = false;
+    shown_rows_24_and_25_as_one_ = rows_24_and_25_as_one;
+  }
+  const int last_row = rows_24_and_25_as_one ? kRows - 1 : kRows;
+  for (int row = 1; row <= last_row; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
-      const TerminalCell cell = terminal_cell(screen, CellPos{row, column});
+      const TerminalCell cell = rows_24_and_25_as_one && row == last_row
+                                    ? last_row_of_24(screen, column)
+                                    : terminal_cell(screen, CellPos{row, column});
       TerminalCell& last = shown_[(static_cast<std::size_t>(row) - 1) * kColumns +
                                   (static_cast<std::size_t>(column) - 1)];
       if (shown_valid_ && cell == last) continue;

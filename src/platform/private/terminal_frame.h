@@ -5,13 +5,17 @@
 // shows exactly the glyph it last received, otherwise a braille pattern of
 // its pixels) → the bytes that change what the terminal shows into that:
 // only the cells that differ from the frame written before, with cursor
-// moves and 24-bit colours only where they change.
+// moves and colours only where they change. Colours are written in the
+// terminal's depth: 24-bit, the nearest of xterm's 256 (its colour cube and
+// grey ramp), or the nearest of the 16 standard colours as the terminal's
+// own 16.
 #pragma once
 
 #include <array>
 #include <string>
 
 #include "platform/screen_view.h"
+#include "platform/startup_rules.h"
 
 namespace talvorin::platform {
 
@@ -34,22 +38,38 @@ struct TerminalCell {
 //   (the mark's colour behind the cell's background colour).
 TerminalCell terminal_cell(const ScreenView& screen, CellPos cell);
 
+// What column `column` of the last row of a 24-row terminal shows: rows 24
+// and 25 of the screen in one. The key line's characters (row 25, shown
+// only while the user has switched it on) are drawn over row 24; otherwise
+// row 24's character, or the drawing of both rows as one braille pattern,
+// so that a plot's bottom row (its axis) is not lost.
+TerminalCell last_row_of_24(const ScreenView& screen, int column);
+
+// The control sequence that sets the foreground (or the background) to
+// `colour` in `depth`.
+std::string colour_sequence(bool background, Rgb colour, ColourDepth depth);
+
 class TerminalFrameWriter {
  public:
   static constexpr int kRows = kTextRows;
   static constexpr int kColumns = kTextColumns;
 
+  explicit TerminalFrameWriter(ColourDepth depth = ColourDepth::TrueColour) : depth_(depth) {}
+
   // Appends to `out` the bytes that make the terminal show `screen`, given
   // that it shows the frame written last (or, after `invalidate`, anything).
-  void write_frame(const ScreenView& screen, std::string& out);
+  // A terminal of 24 rows shows rows 24 and 25 together (last_row_of_24).
+  void write_frame(const ScreenView& screen, std::string& out, int terminal_rows = kRows);
 
   // The terminal's contents are unknown (a new or cleared screen): the next
   // frame writes every cell.
   void invalidate() { shown_valid_ = false; }
 
  private:
+  ColourDepth depth_ = ColourDepth::TrueColour;
   std::array<TerminalCell, std::size_t{kRows} * kColumns> shown_{};
   bool shown_valid_ = false;
+  bool shown_rows_24_and_25_as_one_ = false;
 };
 
 }  // namespace talvorin::platform

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/cp437.h"
+#include "platform/private/typed_text.h"
 #include "platform/private/utf8.h"
 
 namespace talvorin::platform {
@@ -12,12 +12,12 @@ namespace {
 constexpr char kEsc = '\x1b';
 
 // One decoded piece: `length` bytes, giving `press` (a key with its
-// modifiers), or `character` (a typed code page 437 character), or nothing.
+// modifiers), or `character` (a character typed as text), or nothing.
 // Length 0: the bytes end too early to tell.
 struct Piece {
   std::size_t length = 0;
   std::optional<PcKeyPress> press;
-  std::optional<std::uint8_t> character;
+  std::optional<Key> character;
 };
 
 Piece need_more() { return {}; }
@@ -267,7 +267,8 @@ Piece decode_plain(std::string_view bytes, bool at_timeout) {
     case Utf8Decoded::Status::Ok:
       break;
   }
-  return {decoded.length_bytes, std::nullopt, unicode_to_cp437(decoded.character)};
+  // A UTF-8 character is typed text: ← is the character, not Esc.
+  return {decoded.length_bytes, std::nullopt, key_of_typed_character(decoded.character)};
 }
 
 Piece decode_piece(std::string_view bytes, bool at_timeout) {
@@ -328,7 +329,7 @@ void TerminalInputDecoder::decode(bool at_timeout, std::vector<KeyAction>& actio
       const KeyAction action = pc_key_action(piece.press->key, piece.press->modifiers);
       if (action.kind != KeyAction::Kind::Nothing) actions.push_back(action);
     } else if (piece.character) {
-      actions.push_back(KeyAction::of(Key::character(*piece.character)));
+      actions.push_back(KeyAction::of(*piece.character));
     }
   }
   kept_.erase(0, position);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "platform/cp437.h"
+#include "platform/private/typed_text.h"
 #include "platform/private/utf8.h"
 
 namespace talvorin::platform {
@@ -144,9 +144,10 @@ void append_text_keys(std::string_view text, std::vector<KeyAction>& actions) {
   while (!text.empty()) {
     const Utf8Decoded decoded = decode_utf8(text);
     if (decoded.status == Utf8Decoded::Status::Ok) {
-      // A character code page 437 does not have types nothing.
-      if (const std::optional<std::uint8_t> code = unicode_to_cp437(decoded.character)) {
-        actions.push_back(KeyAction::of(Key::character(*code)));
+      // A character code page 437 does not have types nothing; one that
+      // shares its code with a control key (← and Esc) is the character.
+      if (const std::optional<Key> key = key_of_typed_character(decoded.character)) {
+        actions.push_back(KeyAction::of(*key));
       }
     }
     text.remove_prefix(std::min(decoded.length_bytes, text.size()));
