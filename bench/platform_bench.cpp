@@ -3,7 +3,8 @@
 // shown through each back end against the same counter with no display.
 //
 // The window benchmarks need a display (DISPLAY, or SDL_VIDEODRIVER=dummy
-// for SDL's software path); without one they are skipped.
+// for SDL's software path) and the window module; without them they are
+// skipped.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -14,7 +15,8 @@
 #include "platform/private/none_display.h"
 #include "platform/private/terminal_display.h"
 #include "platform/private/terminal_frame.h"
-#include "platform/private/window_display.h"
+#include "platform/private/window_loader.h"
+#include "platform/startup_error.h"
 #include "plots/charge_density_plot.h"
 #include "plots/wave_function_plot.h"
 
@@ -23,7 +25,18 @@ namespace {
 
 using platform::TerminalDisplay;
 using platform::TerminalFrameWriter;
-using platform::WindowDisplay;
+
+// The window through the module as the program opens it, or null (and the
+// benchmark skipped) when none opens here.
+std::unique_ptr<platform::Display> open_window(const ScreenView& screen, benchmark::State& state) {
+  try {
+    if (platform::window_can_open()) return platform::open_window_display(screen, true, [] {});
+    state.SkipWithError("no display to open a window on");
+  } catch (const StartupError& error) {
+    state.SkipWithError(error.message.c_str());
+  }
+  return nullptr;
+}
 
 class NoProgress final : public ProgressCounter {
  public:
@@ -125,17 +138,14 @@ void BM_TerminalFrameOfOneProgressValue(benchmark::State& state) {
 BENCHMARK(BM_TerminalFrameOfOneProgressValue)->Unit(benchmark::kMicrosecond);
 
 void BM_WindowFrame(benchmark::State& state) {
-  if (!WindowDisplay::can_open()) {
-    state.SkipWithError("no display to open a window on");
-    return;
-  }
   const std::unique_ptr<TextScreen> screen = plot_screen(Picture::WaveFunction);
-  WindowDisplay window(*screen, true, [] {});
+  const std::unique_ptr<platform::Display> window = open_window(*screen, state);
+  if (!window) return;
   for (auto _ : state) {
     // A change, so that every frame converts the pixels anew.
     screen->set_cursor(20, 1);
     write_text(*screen, "x");
-    window.show_now();
+    window->show_now();
   }
 }
 BENCHMARK(BM_WindowFrame)->Unit(benchmark::kMicrosecond);
@@ -169,11 +179,8 @@ void BM_ProgressCounter(benchmark::State& state) {
           [&bytes](std::string_view written) { bytes += written.size(); });
       break;
     case BackEnd::Window:
-      if (!WindowDisplay::can_open()) {
-        state.SkipWithError("no display to open a window on");
-        return;
-      }
-      display = std::make_unique<WindowDisplay>(*screen, true, [] {});
+      display = open_window(*screen, state);
+      if (!display) return;
       break;
   }
   screen->set_presenter(display.get());

@@ -33,7 +33,7 @@
 #include "platform/private/none_display.h"
 #include "platform/private/terminal_display.h"
 #include "platform/private/terminal_mode.h"
-#include "platform/private/window_display.h"
+#include "platform/private/window_loader.h"
 #include "platform/process_signals.h"
 #include "platform/screenshot.h"
 #include "platform/startup_rules.h"
@@ -61,15 +61,30 @@ const char* environment(const char* name) {
   return value != nullptr ? value : "";
 }
 
+// Whether a window opens, for `auto` only: an explicit display needs no
+// such fact, and the terminal and none never load the window module (nor
+// SDL). Without a display named in the environment nothing is loaded
+// either. A display named but the module unusable (SDL not installed) is
+// said in `notice`.
+bool window_opens(const PlatformOptions& options, std::string& notice) {
+  if (options.display != DisplayChoice::Auto) return false;
+  try {
+    return platform::window_can_open();
+  } catch (const StartupError& error) {
+    notice = error.message;
+    return false;
+  }
+}
+
 // What the start-up rules decide on, as found now.
-StartupFacts detect_facts(const PlatformOptions& options) {
+StartupFacts detect_facts(const PlatformOptions& options, std::string& notice) {
   return {
       .display = options.display,
       .key_script = options.keys_file.has_value(),
       .input_is_terminal = ::isatty(kStandardInput) == 1,
       .input_is_dev_null = is_dev_null(kStandardInput),
       .output_is_terminal = ::isatty(kStandardOutput) == 1,
-      .window_opens = platform::WindowDisplay::can_open(),
+      .window_opens = window_opens(options, notice),
       .term = environment("TERM"),
       .colorterm = environment("COLORTERM"),
   };
@@ -158,13 +173,16 @@ class PlatformSession final : public Platform {
       throw StartupError{"the screenshot folder " + options.screenshots_folder + " does not exist"};
     }
 
-    StartupFacts facts = detect_facts(options);
+    std::string notice;
+    StartupFacts facts = detect_facts(options, notice);
+    // `auto` goes on without the window, as when none opens; the user is
+    // told why there is none.
+    if (!notice.empty()) std::fprintf(stderr, "talvorin: %s\n", notice.c_str());
     StartupChoice choice = choose_startup(facts);
     const auto screenshot = [this] { take_screenshot(); };
     if (choice.display == DisplayChoice::Window) {
       try {
-        display_ =
-            std::make_unique<platform::WindowDisplay>(screen, choice.window_keyboard, screenshot);
+        display_ = platform::open_window_display(screen, choice.window_keyboard, screenshot);
       } catch (const StartupError&) {
         if (options.display == DisplayChoice::Window) throw;
         // auto: the display named in the environment did not take a window.

@@ -25,7 +25,8 @@ struct StartupFacts {
   bool input_is_dev_null = false;  // as a desktop launcher starts the program
   bool output_is_terminal = false;
   // A graphical display is named in the environment and a window opened
-  // there (or has not failed to open yet).
+  // there (or has not failed to open yet). Only `auto` asks: the window
+  // module, and SDL with it, is loaded for nothing else.
   bool window_opens = false;
   std::string term;       // TERM
   std::string colorterm;  // COLORTERM

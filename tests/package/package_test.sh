@@ -2,13 +2,17 @@
 # package_test.sh DEB: checks the Debian package that scripts/package made.
 #   1. lintian finds no error and no warning;
 #   2. it holds the program, the manual page, the desktop entry, the icon,
-#      the documents and the copyright file, nothing outside /usr, and its
-#      Depends names the libraries the program links;
+#      the window module, the documents and the copyright file, nothing
+#      outside /usr; its Depends names the libraries the program links, and
+#      SDL, which only the window module needs, is recommended, not a
+#      dependency;
 #   3. `apt-get install ./DEB` into a fresh Debian 12 root (a minimal
 #      debootstrap, made once and kept under build/package/, copied afresh
-#      for every run) installs it with its dependencies, and the installed
-#      program runs a whole session there whose results file is the one the
-#      suite expects;
+#      for every run) installs it with its dependencies but not what it
+#      recommends, and the installed program runs a whole session there
+#      whose results file is the one the suite expects; without SDL it says
+#      that the window needs it, runs the session without the window when
+#      the display is `auto`, and exits with 2 for --display=window;
 #   4. in another fresh copy of that root, scripts/run on the source tree
 #      installs the packages it needs, none of the test list (a test
 #      package may come in only as a dependency of one it needs), builds
@@ -33,7 +37,8 @@ if ! lintian --fail-on error,warning "$deb"; then fail "lintian reports errors o
 
 echo "--- contents"
 contents="$(dpkg-deb --contents "$deb" | awk '{print $6}' | sed 's|^\./|/|')"
-for path in /usr/bin/talvorin /usr/share/man/man1/talvorin.1.gz \
+for path in /usr/bin/talvorin /usr/lib/talvorin/talvorin-window.so \
+  /usr/share/man/man1/talvorin.1.gz \
   /usr/share/applications/talvorin.desktop /usr/share/icons/hicolor/128x128/apps/talvorin.png \
   /usr/share/doc/talvorin/copyright /usr/share/doc/talvorin/changelog.gz \
   /usr/share/doc/talvorin/README.md /usr/share/doc/talvorin/guide.md \
@@ -46,11 +51,13 @@ outside="$(grep -v '^/$' <<<"$contents" | grep -v '^/usr' || true)"
 for picture in $(grep -o 'guide/[a-z0-9-]*\.png' "$top/docs/guide.md" | sort -u); do
   grep -qx "/usr/share/doc/talvorin/$picture" <<<"$contents" || fail "the package lacks $picture"
 done
-depends="$(dpkg-deb --field "$deb" Depends)"
-for library in libc6 libstdc++6 libsdl2-2.0-0 libpng16-16; do
-  tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//' | grep -qxF "$library" ||
-    fail "Depends lacks $library: $depends"
+# names FIELD: the package names of the control field FIELD.
+names() { dpkg-deb --field "$deb" "$1" | tr ',|' '\n\n' | sed 's/^ *//; s/ .*//'; }
+for library in libc6 libstdc++6 libpng16-16; do
+  names Depends | grep -qxF "$library" || fail "Depends lacks $library: $(names Depends)"
 done
+names Depends | grep -qxF libsdl2-2.0-0 && fail "Depends names SDL, which only the window needs"
+names Recommends | grep -qxF libsdl2-2.0-0 || fail "Recommends lacks libsdl2-2.0-0"
 copyright="$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/talvorin/copyright)"
 for licence in "License: Expat" "License: CC-BY-SA-4.0"; do
   grep -qx "$licence" <<<"$copyright" || fail "the copyright file does not name $licence"
@@ -70,6 +77,8 @@ else
     echo "made the Debian 12 base root in $((SECONDS - start)) s"
   fi
   root="$work/debian-12-root"
+  # A run stopped halfway may have left its /proc mounted there.
+  umount "$root/proc" 2>/dev/null || true
   rm -rf "$root"
   cp -a "$base" "$root"
   cp "$deb" "$root/tmp/"
@@ -87,6 +96,33 @@ else
       <(tail -n +2 "$top/tests/data/e2e/hydrogen_default.txt"); then
       fail "the installed program's results file differs from tests/data/e2e/hydrogen_default.txt"
     fi
+    # Without SDL (only recommended, so not installed): the window says
+    # what it needs; the program finds its module through /proc/self/exe.
+    if [[ "$(chroot "$root" dpkg-query -W -f='${db:Status-Status}' libsdl2-2.0-0 2>/dev/null)" == \
+      installed ]]; then
+      fail "SDL came in with the package"
+    fi
+    mount -t proc proc "$root/proc"
+    no_sdl="talvorin: cannot open a window: the window needs the SDL 2 library libSDL2-2.0.so.0 \
+(Debian package libsdl2-2.0-0), which is not installed: libSDL2-2.0.so.0: cannot open shared \
+object file: No such file or directory"
+    rm -f "$root/tmp/hidrogeno.txt"
+    status=0
+    chroot "$root" sh -c 'cd /tmp && DISPLAY=:9 talvorin --keys=keys.txt' \
+      2>"$work/no-sdl.err" || status=$?
+    [[ $status -eq 0 ]] || fail "without SDL, auto ended with status $status"
+    [[ "$(cat "$work/no-sdl.err")" == "$no_sdl" ]] ||
+      fail "without SDL, auto said '$(cat "$work/no-sdl.err")'"
+    cmp -s <(tail -n +2 "$root/tmp/hidrogeno.txt") \
+      <(tail -n +2 "$top/tests/data/e2e/hydrogen_default.txt") ||
+      fail "without SDL, auto did not run the session without the window"
+    status=0
+    chroot "$root" sh -c 'cd /tmp && DISPLAY=:9 talvorin --display=window --keys=keys.txt' \
+      >/dev/null 2>"$work/no-sdl.err" || status=$?
+    umount "$root/proc"
+    [[ $status -eq 2 ]] || fail "without SDL, --display=window ended with status $status"
+    [[ "$(cat "$work/no-sdl.err")" == "$no_sdl" ]] ||
+      fail "without SDL, --display=window said '$(cat "$work/no-sdl.err")'"
     version_line="$(chroot "$root" talvorin --version)"
     [[ "$version_line" == "talvorin $(dpkg-deb --field "$deb" Version)" ]] ||
       fail "the installed program says '$version_line'"

@@ -27,6 +27,16 @@ wait_for_pane() {
   fail "the pane never shows '$1'"
 }
 
+# Waits until the file $1 exists and is not empty, as a pane's command
+# leaves its exit status when it ends.
+wait_for_file() {
+  for _ in $(seq 1 1200); do
+    [[ -s "$1" ]] && return 0
+    sleep 0.05
+  done
+  fail "$1 never appears"
+}
+
 # The process id of the program named $1 that the pane's shell runs (a
 # child of the shell, or of a shell it started).
 pane_program() {

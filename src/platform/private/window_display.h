@@ -1,5 +1,7 @@
 // The window display: an SDL2 window showing the 640 × 200 screen at a 4:3
-// picture. SDL is initialised only here, when the window is used.
+// picture. It is built into the window module (window_module.h), the one
+// part of the program linked to SDL; the program reaches it through
+// window_loader.h.
 //
 // Each frame the colour numbers go through the palette into a streaming
 // ARGB texture; that is scaled up sharply (nearest neighbour) to whole
@@ -25,9 +27,9 @@ namespace talvorin::platform {
 
 class WindowDisplay final : public Display {
  public:
-  // Whether a graphical display can be opened: one is named in the
-  // environment (DISPLAY, WAYLAND_DISPLAY or SDL_VIDEODRIVER) and SDL's
-  // video starts on it.
+  // Whether SDL's video starts on the graphical display the environment
+  // names and shows a window there (the program asks only when one is
+  // named: window_display_named of window_loader.h).
   static bool can_open();
 
   // Opens the window; throws StartupError when it cannot. Keys typed in the
