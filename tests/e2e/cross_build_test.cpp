@@ -4,7 +4,7 @@
 // results file (its first line, the date and time of the run, by its form
 // only) and the screenshots taken at the plots.
 //
-// The build under test is TALVORIN_BINARY, started under the cross build's
+// The build under test is this build's program, started under the cross build's
 // emulator; the reference is TALVORIN_REFERENCE_BINARY, started as it is.
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/program_run.h"
+#include "support/program_run.h"
 #include "support/temporary_folder.h"
 
 namespace talvorin {
@@ -134,7 +134,7 @@ TEST(CrossBuild, SessionsWriteTheSameFilesAsTheReferenceBuild) {
     SCOPED_TRACE(session.name);
     const Outcome expected = run_session(reference, {}, session.keys);
     const Outcome got =
-        run_session(TALVORIN_BINARY, testing::built_program_launcher(), session.keys);
+        run_session(testing::built_program(), testing::built_program_launcher(), session.keys);
     // The reference itself ran the session through.
     ASSERT_FALSE(expected.run.timed_out);
     ASSERT_EQ(expected.run.exit_status, 0);
