@@ -15,7 +15,7 @@
 #include "failures/closing_steps.h"
 #include "numerics/run_record.h"
 #include "platform/platform.h"
-#include "platform/posix_file_system.h"
+#include "platform/program_file_system.h"
 #include "platform/standard_output.h"
 #include "platform/system_clock.h"
 #include "results/results_file.h"
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
   const ConsoleFlags console = platform->console_flags();
 
   StandardOutput standard_output;
-  PosixFileSystem file_system;
+  ProgramFileSystem file_system;
   ResultsFile results_file(file_system);
   SystemClock clock;
   RunRecord record;
