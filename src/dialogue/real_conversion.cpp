@@ -39,6 +39,9 @@ constexpr int kSmallestMagnitude = -420;
 // above it rounds to infinity (the tie goes to the even 2^128).
 constexpr double kRealOverflowTie = 0x1.ffffffp127;
 
+// The largest double, (2 − 2^-52) · 2^1023, as an Extended.
+const Extended kLargestDouble = Extended::from_bits({16383 + 1023, 0xfffffffffffff800u});
+
 constexpr char upper(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
@@ -128,12 +131,12 @@ RealReading decimal_value(const DecimalNumber& number) {
   }
   if (magnitude10 < kSmallestMagnitude) return reading;
 
-  const long double extended = decimal::to_extended(number.digits, exponent10);
-  if (extended > static_cast<long double>(DBL_MAX)) {
+  const Extended extended = decimal::to_extended(number.digits, exponent10);
+  if (extended > kLargestDouble) {
     reading.refusal = Refusal::Overflow;
     return reading;
   }
-  const auto as_double = static_cast<double>(extended);
+  const double as_double = extended.to_double();
   if (as_double >= kRealOverflowTie) {
     reading.refusal = Refusal::Overflow;
     return reading;
@@ -215,7 +218,9 @@ RealReading read_based_number(std::string_view answer, std::size_t from) {
                                         ? std::int64_t{static_cast<std::int16_t>(value)}
                                         : std::int64_t{static_cast<std::int32_t>(value)};
   // A 32-bit value may need rounding to 24 bits: one rounding to nearest.
-  reading.value = store(Extended::raw(static_cast<long double>(signed_value)));
+  const Extended magnitude = decimal::to_extended(
+      static_cast<std::uint64_t>(signed_value < 0 ? -signed_value : signed_value), 0);
+  reading.value = store(signed_value < 0 ? -magnitude : magnitude);
   read_type_mark(answer, signed_value, reading);
   return reading;
 }

@@ -2,7 +2,7 @@
 // formula.
 //
 // Every stored number is a Real (IEEE binary32). Every expression is
-// evaluated in Extended (the x87 double-extended format, 64-bit significand)
+// evaluated in Extended (the double-extended format, 64-bit significand)
 // and rounded to a Real exactly once, when it is stored: `store(a * b + c)`.
 // A Real converts to an Extended implicitly and exactly (the load), so
 // formulas are written over Reals and literal constants (`2_r`) directly.
@@ -12,204 +12,30 @@
 // large for a Real and an integer conversion out of range raise their own
 // run-time errors. Infinity arises only from the exponential core's silent
 // band and then propagates until an operation with it is invalid.
+//
+// Extended is the x87 long double or a software type, as the build chooses
+// (numerics/private/extended_choice.h); both offer the same operations:
+//   + − · / and negation, absolute, comparison, store, square_root,
+//   integer_part, to_integer, power, exponential, exponential_core, and the
+//   core's two steps log2_product (y · log2 x) and two_to_power_minus_one;
+//   Extended::from_bits / bits() for the exact format, to_double() for the
+//   decimal conversion's one rounding to double precision.
 #pragma once
 
-#include <bit>
-#include <compare>
-#include <cstdint>
-#include <limits>
-
 #include "failures/run_time_error.h"
-#include "numerics/private/x87.h"
-
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "Extended needs the x87 double-extended long double (64-bit significand)");
-static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<float>::digits == 24,
-              "Real needs IEEE binary32 float");
+#include "numerics/private/extended_choice.h"
+#include "numerics/private/real_value.h"
 
 namespace talvorin {
-
-// A stored number: IEEE 754 binary32.
-class Real {
- public:
-  constexpr Real() = default;
-  constexpr explicit Real(float value) : value_(value) {}
-
-  constexpr float value() const { return value_; }
-  constexpr std::uint32_t bits() const { return std::bit_cast<std::uint32_t>(value_); }
-  static constexpr Real from_bits(std::uint32_t bits) { return Real(std::bit_cast<float>(bits)); }
-
- private:
-  float value_ = 0.0f;
-};
-
-// The evaluation format of every intermediate result.
-class Extended {
- public:
-  constexpr Extended() = default;
-  // The load: exact, and implicit so that formulas read as written.
-  constexpr Extended(Real real) : value_(real.value()) {}  // NOLINT(google-explicit-constructor)
-
-  // An Extended holding `value` as it stands; for the numerics' own code and tests.
-  static constexpr Extended raw(long double value) {
-    Extended result;
-    result.value_ = value;
-    return result;
-  }
-  constexpr long double value() const { return value_; }
-
- private:
-  long double value_ = 0.0L;
-};
-
-// A literal constant of the program: a Real that holds the value exactly.
-consteval Real operator""_r(unsigned long long value) {
-  const auto real = static_cast<float>(value);
-  if (static_cast<unsigned long long>(real) != value) throw "constant is not exactly a Real";
-  return Real(real);
-}
-consteval Real operator""_r(long double value) {
-  const auto real = static_cast<float>(value);
-  if (static_cast<long double>(real) != value) throw "constant is not exactly a Real";
-  return Real(real);
-}
-
-namespace detail {
-// Slow paths of the arithmetic, taken only when a result is not finite or a
-// divisor is zero. Each either raises or returns the result unchanged.
-long double checked_non_finite(long double result, long double a, long double b);
-long double checked_division(long double a, long double b);
-[[noreturn]] void raise_overflow();
-[[noreturn]] void raise_illegal_function_call();
-long double power_of_negative_base(long double x, long double y);
-
-// log2(e) rounded to 64 bits, the value FLDL2E loads.
-constexpr long double kLog2E = 0x1.71547652b82fe178p+0L;
-}  // namespace detail
-
-// Add, subtract, multiply and divide: the IEEE operation rounded to 64 bits.
-// A NaN result is an invalid operation ("Overflow"); an infinite result from
-// finite operands overflows the Extended range ("Overflow"); an infinite
-// operand propagates silently.
-inline Extended operator+(Extended a, Extended b) {
-  const long double result = a.value() + b.value();
-  if (__builtin_expect(!__builtin_isfinite(result), 0)) {
-    return Extended::raw(detail::checked_non_finite(result, a.value(), b.value()));
-  }
-  return Extended::raw(result);
-}
-inline Extended operator-(Extended a, Extended b) {
-  const long double result = a.value() - b.value();
-  if (__builtin_expect(!__builtin_isfinite(result), 0)) {
-    return Extended::raw(detail::checked_non_finite(result, a.value(), b.value()));
-  }
-  return Extended::raw(result);
-}
-inline Extended operator*(Extended a, Extended b) {
-  const long double result = a.value() * b.value();
-  if (__builtin_expect(!__builtin_isfinite(result), 0)) {
-    return Extended::raw(detail::checked_non_finite(result, a.value(), b.value()));
-  }
-  return Extended::raw(result);
-}
-// x / 0 with x finite and not 0 is "Division by zero"; 0 / 0 is "Overflow".
-inline Extended operator/(Extended a, Extended b) {
-  if (__builtin_expect(b.value() == 0.0L, 0)) {
-    return Extended::raw(detail::checked_division(a.value(), b.value()));
-  }
-  const long double result = a.value() / b.value();
-  if (__builtin_expect(!__builtin_isfinite(result), 0)) {
-    return Extended::raw(detail::checked_non_finite(result, a.value(), b.value()));
-  }
-  return Extended::raw(result);
-}
-
-// Negation and absolute value are exact.
-inline Extended operator-(Extended a) { return Extended::raw(-a.value()); }
-inline Extended absolute(Extended a) { return Extended::raw(__builtin_fabsl(a.value())); }
-
-// Exact comparison; -0 equals +0. No NaN exists, so the order is total.
-inline bool operator==(Extended a, Extended b) { return a.value() == b.value(); }
-inline std::partial_ordering operator<=>(Extended a, Extended b) { return a.value() <=> b.value(); }
-
-// Store: round to nearest, ties to even, at 24 bits, in one rounding.
-// Too large for a Real is "Overflow"; too small gives a subnormal or zero,
-// silently; an infinity stores as itself.
-inline Real store(Extended x) {
-  const auto real = static_cast<float>(x.value());
-  if (__builtin_expect(__builtin_isinf(real), 0) && !__builtin_isinf(x.value())) {
-    detail::raise_overflow();
-  }
-  return Real(real);
-}
-
-// Square root rounded to 64 bits; √(±0) = ±0; a negative argument is
-// "Illegal function call".
-inline Extended square_root(Extended x) {
-  if (__builtin_expect(x.value() < 0.0L, 0)) detail::raise_illegal_function_call();
-  return Extended::raw(__builtin_sqrtl(x.value()));
-}
-
-// int(x): the largest integral value not greater than x (floor).
-inline Extended integer_part(Extended x) { return Extended::raw(__builtin_floorl(x.value())); }
-
-// Conversion to a 16-bit integer: round to nearest, ties to even; the rounded
-// value must lie in -32768 … 32767, else "Overflow".
-inline std::int16_t to_integer(Extended x) {
-  const long double rounded = x87::round_to_nearest(x.value());
-  if (__builtin_expect(!(rounded >= -32768.0L && rounded <= 32767.0L), 0)) {
-    detail::raise_overflow();
-  }
-  return static_cast<std::int16_t>(x87::whole_to_integer(rounded));
-}
 
 // The next value of a loop index: i + step, stored. Past 2^24 a Real index
 // no longer changes by 1, and its loop would never end; such an index is
 // "Overflow".
 inline Real next_loop_index(Real i, Real step) {
   const Real next = store(Extended(i) + step);
-  if (__builtin_expect(next.value() == i.value(), 0)) detail::raise_overflow();
+  if (__builtin_expect(next.value() == i.value(), 0))
+    raise(ErrorNumber::Overflow, Subsystem::Numerics);
   return next;
-}
-
-// The exponential core 2^t, shared by power and exponential. Its internal
-// steps report nothing: n = t rounded to nearest, f = t − n (exact),
-// r = (2^|f| − 1) + 1, its reciprocal for f < 0, then the exact scaling by
-// 2^n, which gives +∞ or 0 silently when it leaves the Extended range.
-// |t| ≥ 32767.5 gives +0 below and "Overflow" above.
-inline Extended exponential_core(Extended t_in) {
-  const long double t = t_in.value();
-  if (__builtin_expect(!(__builtin_fabsl(t) < 32767.5L), 0)) {
-    if (t < 0.0L) return Extended::raw(0.0L);
-    detail::raise_overflow();
-  }
-  const long double n = x87::round_to_nearest(t);
-  const long double f = t - n;
-  long double r = x87::two_to_x_minus_1(__builtin_fabsl(f)) + 1.0L;
-  if (f < 0.0L) r = 1.0L / r;
-  if (n != 0.0L) r = x87::scale(r, n);
-  return Extended::raw(r);
-}
-
-// x^y through the exponential core: 2^(y·log2 x) with y·log2 x one
-// operation, never x·x. y = 0 gives 1; 0^y is +0 for y > 0 and "Illegal
-// function call" for y < 0; a negative base needs a whole y, and an odd y
-// negates the result.
-inline Extended power(Extended x, Extended y) {
-  if (y.value() == 0.0L) return Extended::raw(1.0L);
-  if (x.value() > 0.0L) return exponential_core(Extended::raw(x87::y_log2_x(y.value(), x.value())));
-  if (x.value() == 0.0L) {
-    if (y.value() < 0.0L) detail::raise_illegal_function_call();
-    return Extended::raw(0.0L);
-  }
-  return Extended::raw(detail::power_of_negative_base(x.value(), y.value()));
-}
-
-// exp(x) through the exponential core: 2^(x·log2 e), one multiplication by
-// the Extended log2 e; exp(±0) is exactly 1.
-inline Extended exponential(Extended x) {
-  if (x.value() == 0.0L) return Extended::raw(1.0L);
-  return exponential_core(Extended::raw(x.value() * detail::kLog2E));
 }
 
 }  // namespace talvorin

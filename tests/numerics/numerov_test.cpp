@@ -189,7 +189,7 @@ TEST(PotentialEvaluation, TheThreePotentialsAndTheOthers) {
   evaluate(rec);
   const Extended near_screening =
       (2_r - 1_r) / (Real(1e-32f) * (exponential(Real(74.99999f)) - 1_r) + 1_r);
-  EXPECT_GT(near_screening.value(), 0.1L);
+  EXPECT_GT(near_screening, Real(0.1f));
   EXPECT_EQ(rec.V.value(), store(-((3_r - 2_r + 1_r) + near_screening) / Real(74.99999f)).value());
 
   // Any other pot keeps V, and F uses it.

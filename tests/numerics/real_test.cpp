@@ -7,12 +7,11 @@
 #include <cstring>
 #include <random>
 
+#include "numerics/long_double_extended.h"
 #include "support/expect_error.h"
 
 namespace talvorin {
 namespace {
-
-Extended ext(long double value) { return Extended::raw(value); }
 
 // A slow, plain reference for the store: the long double's 64-bit
 // significand and exponent rounded by hand to 24 bits (or fewer in the
@@ -139,14 +138,14 @@ TEST(Arithmetic, OperationsAreExtendedAndRoundedOnlyWhenStored) {
   // 2^24 + 1 needs 25 bits: exact in Extended, rounded when stored.
   const Real two_to_24(16777216.0f);
   const Extended sum = two_to_24 + 1_r;
-  EXPECT_EQ(sum.value(), 16777217.0L);
+  EXPECT_EQ(ld(sum), 16777217.0L);
   EXPECT_EQ(store(sum).value(), 16777216.0f);
   // Kept in Extended, the 1 survives the subtraction; through a Real it would not.
   EXPECT_EQ(store(two_to_24 + 1_r - two_to_24).value(), 1.0f);
   EXPECT_EQ(store(store(two_to_24 + 1_r) - two_to_24).value(), 0.0f);
-  EXPECT_EQ((1_r / 3_r).value(), 1.0L / 3.0L);
-  EXPECT_EQ((-Extended(2_r)).value(), -2.0L);
-  EXPECT_EQ(absolute(Real(-2.5f)).value(), 2.5L);
+  EXPECT_EQ(ld(1_r / 3_r), 1.0L / 3.0L);
+  EXPECT_EQ(ld(-Extended(2_r)), -2.0L);
+  EXPECT_EQ(ld(absolute(Real(-2.5f))), 2.5L);
   EXPECT_EQ(store(Real(0.1f) - Real(0.1f)).bits(), 0u);
 }
 
@@ -155,34 +154,34 @@ TEST(Arithmetic, DivisionSpecialCases) {
   EXPECT_RUN_TIME_ERROR(Real(-5.0f) / Real(-0.0f), ErrorNumber::DivisionByZero);
   EXPECT_RUN_TIME_ERROR(0_r / 0_r, ErrorNumber::Overflow);
   EXPECT_RUN_TIME_ERROR(Real(-0.0f) / 0_r, ErrorNumber::Overflow);
-  EXPECT_EQ((0_r / 5_r).value(), 0.0L);
-  EXPECT_TRUE(std::signbit((Real(-0.0f) / 5_r).value()));
-  EXPECT_TRUE(std::signbit((0_r / Real(-5.0f)).value()));
+  EXPECT_EQ(ld(0_r / 5_r), 0.0L);
+  EXPECT_TRUE(std::signbit(ld(Real(-0.0f) / 5_r)));
+  EXPECT_TRUE(std::signbit(ld(0_r / Real(-5.0f))));
   const Extended infinity = exponential(Real(12000.0f));
-  ASSERT_TRUE(std::isinf(infinity.value()));
-  EXPECT_EQ((5_r / infinity).value(), 0.0L);
-  EXPECT_TRUE(std::isinf((infinity / 0_r).value()));  // infinity over zero stays infinite
+  ASSERT_TRUE(std::isinf(ld(infinity)));
+  EXPECT_EQ(ld(5_r / infinity), 0.0L);
+  EXPECT_TRUE(std::isinf(ld(infinity / 0_r)));  // infinity over zero stays infinite
 }
 
 TEST(Arithmetic, InvalidOperationsWithInfinityAreOverflow) {
   const Extended infinity = exponential(Real(12000.0f));
-  ASSERT_TRUE(std::isinf(infinity.value()));
+  ASSERT_TRUE(std::isinf(ld(infinity)));
   EXPECT_RUN_TIME_ERROR(infinity - infinity, ErrorNumber::Overflow);
   EXPECT_RUN_TIME_ERROR(infinity + (-infinity), ErrorNumber::Overflow);
   EXPECT_RUN_TIME_ERROR(0_r * infinity, ErrorNumber::Overflow);
   EXPECT_RUN_TIME_ERROR(infinity / infinity, ErrorNumber::Overflow);
   // Ordinary operations with an infinity are silent.
-  EXPECT_TRUE(std::isinf((infinity + 1_r).value()));
-  EXPECT_TRUE(std::isinf((infinity * Real(-2.0f)).value()));
+  EXPECT_TRUE(std::isinf(ld(infinity + 1_r)));
+  EXPECT_TRUE(std::isinf(ld(infinity * Real(-2.0f))));
   EXPECT_TRUE(std::isinf(store(infinity).value()));
 }
 
 TEST(Arithmetic, LeavingTheExtendedRangeFromFiniteOperandsIsOverflow) {
   const Extended huge = exponential(Real(11000.0f));
-  ASSERT_TRUE(std::isfinite(huge.value()));
+  ASSERT_TRUE(std::isfinite(ld(huge)));
   EXPECT_RUN_TIME_ERROR(huge * huge, ErrorNumber::Overflow);
   const Extended largest = exponential(Real(11356.0f));  // about 2^16383.5
-  ASSERT_TRUE(std::isfinite(largest.value()));
+  ASSERT_TRUE(std::isfinite(ld(largest)));
   EXPECT_RUN_TIME_ERROR(largest * 1000_r, ErrorNumber::Overflow);
   EXPECT_RUN_TIME_ERROR(largest + largest, ErrorNumber::Overflow);
   EXPECT_RUN_TIME_ERROR(huge / exponential(Real(-11000.0f)), ErrorNumber::Overflow);
@@ -199,10 +198,10 @@ TEST(Comparison, IsExactAndZeroesAreEqual) {
 }
 
 TEST(SquareRoot, RootsAndTheNegativeArgument) {
-  EXPECT_EQ(square_root(4_r).value(), 2.0L);
-  EXPECT_EQ(square_root(2_r).value(), std::sqrt(2.0L));
-  EXPECT_EQ(square_root(0_r).value(), 0.0L);
-  EXPECT_TRUE(std::signbit(square_root(Real(-0.0f)).value()));
+  EXPECT_EQ(ld(square_root(4_r)), 2.0L);
+  EXPECT_EQ(ld(square_root(2_r)), std::sqrt(2.0L));
+  EXPECT_EQ(ld(square_root(0_r)), 0.0L);
+  EXPECT_TRUE(std::signbit(ld(square_root(Real(-0.0f)))));
   EXPECT_RUN_TIME_ERROR(square_root(Real(-1.0f)), ErrorNumber::IllegalFunctionCall);
   EXPECT_RUN_TIME_ERROR(square_root(Real(-0x1p-149f)), ErrorNumber::IllegalFunctionCall);
 }
@@ -214,7 +213,7 @@ TEST(IntegerPart, IsFloor) {
   };
   for (const Row row : {Row{0.5f, 0}, Row{250.5f, 250}, Row{-1.5f, -2}, Row{-0.5f, -1}, Row{-2, -2},
                         Row{2.5f, 2}, Row{7, 7}, Row{-3.0f / 2.0f, -2}}) {
-    EXPECT_EQ(integer_part(Real(row.x)).value(), row.expected) << row.x;
+    EXPECT_EQ(ld(integer_part(Real(row.x))), row.expected) << row.x;
   }
   // The odd point count: int(npts/2)·2 + 1.
   const auto make_odd = [](float npts) {
@@ -248,22 +247,22 @@ TEST(ToInteger, RoundsToNearestEvenWithinRange) {
 }
 
 TEST(Power, SpecialExponentsAndBases) {
-  EXPECT_EQ(power(0_r, 0_r).value(), 1.0L);
-  EXPECT_EQ(power(Real(-3.0f), 0_r).value(), 1.0L);
-  EXPECT_EQ(power(Real(1e30f), 0_r).value(), 1.0L);
-  EXPECT_EQ(power(0_r, 2_r).value(), 0.0L);
-  EXPECT_FALSE(std::signbit(power(Real(-0.0f), 3_r).value()));
+  EXPECT_EQ(ld(power(0_r, 0_r)), 1.0L);
+  EXPECT_EQ(ld(power(Real(-3.0f), 0_r)), 1.0L);
+  EXPECT_EQ(ld(power(Real(1e30f), 0_r)), 1.0L);
+  EXPECT_EQ(ld(power(0_r, 2_r)), 0.0L);
+  EXPECT_FALSE(std::signbit(ld(power(Real(-0.0f), 3_r))));
   EXPECT_RUN_TIME_ERROR(power(0_r, Real(-1.0f)), ErrorNumber::IllegalFunctionCall);
-  EXPECT_EQ(power(1_r, 2_r).value(), 1.0L);
+  EXPECT_EQ(ld(power(1_r, 2_r)), 1.0L);
   EXPECT_EQ(store(power(Real(-0.3f), 2_r)).bits(), Real(0.09f).bits());
-  EXPECT_GT(power(Real(-0.3f), 2_r).value(), 0.0L);
-  EXPECT_NEAR(static_cast<double>(power(Real(-2.0f), 3_r).value()), -8.0, 1e-15);
-  EXPECT_NEAR(static_cast<double>(power(2_r, Real(0.5f)).value()), std::sqrt(2.0), 1e-15);
+  EXPECT_GT(ld(power(Real(-0.3f), 2_r)), 0.0L);
+  EXPECT_NEAR(static_cast<double>(ld(power(Real(-2.0f), 3_r))), -8.0, 1e-15);
+  EXPECT_NEAR(static_cast<double>(ld(power(2_r, Real(0.5f)))), std::sqrt(2.0), 1e-15);
   EXPECT_RUN_TIME_ERROR(power(Real(-2.0f), Real(0.5f)), ErrorNumber::IllegalFunctionCall);
   EXPECT_RUN_TIME_ERROR(power(Real(-2.0f), Real(2.5f)), ErrorNumber::IllegalFunctionCall);
   EXPECT_RUN_TIME_ERROR(power(Real(-2.0f), Real(0x1p64f)), ErrorNumber::IllegalFunctionCall);
   EXPECT_RUN_TIME_ERROR(power(Real(1e30f), Real(1e30f)), ErrorNumber::Overflow);
-  EXPECT_EQ(power(Real(1e-30f), Real(1e30f)).value(), 0.0L);  // t far below: silent zero
+  EXPECT_EQ(ld(power(Real(1e-30f), Real(1e30f))), 0.0L);  // t far below: silent zero
 }
 
 TEST(Power, SquareIsTheCorrectlyRoundedProductExceptNearMidpoints) {
@@ -280,7 +279,7 @@ TEST(Power, SquareIsTheCorrectlyRoundedProductExceptNearMidpoints) {
     const float x = std::ldexp(mantissa(random), exponent(random));
     const long double exact = static_cast<long double>(x) * x;  // exact: 48 bits
     const Extended squared = power(Real(x), 2_r);
-    const long double relative = std::fabs(squared.value() - exact) / exact;
+    const long double relative = std::fabs(ld(squared) - exact) / exact;
     // t = 2·log2|x| reaches ±140 here: its last place is 2^-56 at most.
     ASSERT_LT(relative, 0x1p-54L) << "seed " << seed << " x " << x;
     if (x == 0.0f) continue;
@@ -297,8 +296,8 @@ TEST(Power, SquareIsTheCorrectlyRoundedProductExceptNearMidpoints) {
 }
 
 TEST(Exponential, CasesOfTheRules) {
-  EXPECT_EQ(exponential(0_r).value(), 1.0L);
-  EXPECT_EQ(exponential(Real(-0.0f)).value(), 1.0L);
+  EXPECT_EQ(ld(exponential(0_r)), 1.0L);
+  EXPECT_EQ(ld(exponential(Real(-0.0f))), 1.0L);
   EXPECT_EQ(store(exponential(1_r)).value(), 2.71828175f);
   EXPECT_EQ(store(exponential(Real(-104.0f))).bits(), 0u);
   EXPECT_EQ(store(exponential(Real(-90.0f))).value(), 8.194008692231508e-40f);
@@ -306,12 +305,12 @@ TEST(Exponential, CasesOfTheRules) {
   EXPECT_RUN_TIME_ERROR(store(exponential(Real(89.0f))), ErrorNumber::Overflow);
   EXPECT_NO_THROW(store(exponential(Real(88.7f))));
   // The silent infinity band and the error above it.
-  EXPECT_TRUE(std::isinf(exponential(Real(11357.0f)).value()));
-  EXPECT_TRUE(std::isinf(exponential(Real(22712.0f)).value()));
-  EXPECT_TRUE(std::isfinite(exponential(Real(11356.0f)).value()));
+  EXPECT_TRUE(std::isinf(ld(exponential(Real(11357.0f)))));
+  EXPECT_TRUE(std::isinf(ld(exponential(Real(22712.0f)))));
+  EXPECT_TRUE(std::isfinite(ld(exponential(Real(11356.0f)))));
   EXPECT_RUN_TIME_ERROR(exponential(Real(22713.0f)), ErrorNumber::Overflow);
-  EXPECT_EQ(exponential(Real(-22713.0f)).value(), 0.0L);
-  EXPECT_EQ(exponential(Real(-1e30f)).value(), 0.0L);
+  EXPECT_EQ(ld(exponential(Real(-22713.0f))), 0.0L);
+  EXPECT_EQ(ld(exponential(Real(-1e30f))), 0.0L);
   EXPECT_EQ(store(exponential(Real(-20000.0f))).bits(), 0u);
 }
 
@@ -334,16 +333,16 @@ TEST(Exponential, AgreesWithTheLibraryToTheLastPlaceOfAReal) {
 }
 
 TEST(ExponentialCore, BoundsOfTheArgument) {
-  EXPECT_EQ(exponential_core(ext(0.0L)).value(), 1.0L);
-  EXPECT_EQ(exponential_core(ext(10.0L)).value(), 1024.0L);
-  EXPECT_EQ(exponential_core(ext(-1.0L)).value(), 0.5L);
-  EXPECT_NEAR(static_cast<double>(exponential_core(ext(0.5L)).value()), std::sqrt(2.0), 1e-18);
-  EXPECT_NEAR(static_cast<double>(exponential_core(ext(-0.5L)).value()), std::sqrt(0.5), 1e-18);
-  EXPECT_TRUE(std::isinf(exponential_core(ext(16384.0L)).value()));
-  EXPECT_TRUE(std::isinf(exponential_core(ext(32767.4L)).value()));
+  EXPECT_EQ(ld(exponential_core(ext(0.0L))), 1.0L);
+  EXPECT_EQ(ld(exponential_core(ext(10.0L))), 1024.0L);
+  EXPECT_EQ(ld(exponential_core(ext(-1.0L))), 0.5L);
+  EXPECT_NEAR(static_cast<double>(ld(exponential_core(ext(0.5L)))), std::sqrt(2.0), 1e-18);
+  EXPECT_NEAR(static_cast<double>(ld(exponential_core(ext(-0.5L)))), std::sqrt(0.5), 1e-18);
+  EXPECT_TRUE(std::isinf(ld(exponential_core(ext(16384.0L)))));
+  EXPECT_TRUE(std::isinf(ld(exponential_core(ext(32767.4L)))));
   EXPECT_RUN_TIME_ERROR(exponential_core(ext(32767.5L)), ErrorNumber::Overflow);
-  EXPECT_EQ(exponential_core(ext(-32767.5L)).value(), 0.0L);
-  EXPECT_EQ(exponential_core(ext(-20000.0L)).value(), 0.0L);
+  EXPECT_EQ(ld(exponential_core(ext(-32767.5L))), 0.0L);
+  EXPECT_EQ(ld(exponential_core(ext(-20000.0L))), 0.0L);
 }
 
 TEST(LoopIndex, AdvancesUntilItCanNoLongerChange) {
@@ -358,7 +357,7 @@ TEST(LoopIndex, AdvancesUntilItCanNoLongerChange) {
 TEST(Literals, AreExactReals) {
   EXPECT_EQ((1000_r).value(), 1000.0f);
   EXPECT_EQ((0.5_r).value(), 0.5f);
-  EXPECT_EQ((-0.5_r).value(), -0.5f);
+  EXPECT_EQ(ld(-0.5_r), -0.5f);
   EXPECT_EQ(Real().bits(), 0u);
 }
 

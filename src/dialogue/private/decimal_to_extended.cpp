@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
 #include <vector>
 
 namespace talvorin::decimal {
@@ -111,11 +110,19 @@ class BigNumber {
   std::vector<std::uint32_t> limbs_;
 };
 
+// significand · 2^exponent2 for a value that the format holds exactly as a
+// normal number: the significand shifted up to its integer bit.
+Extended exactly(std::uint64_t significand, int exponent2) {
+  const int shift = std::countl_zero(significand);
+  const int biased = exponent2 - shift + 63 + 16383;
+  return Extended::from_bits({static_cast<std::uint16_t>(biased), significand << shift});
+}
+
 // significand · 2^exponent2 rounded to nearest, ties to even, given the rest
 // below the significand's last bit: at least half of that bit, and more
 // than half.
-long double rounded(std::uint64_t significand, bool at_least_half, bool more_than_half,
-                    int exponent2) {
+Extended rounded(std::uint64_t significand, bool at_least_half, bool more_than_half,
+                 int exponent2) {
   if (at_least_half && (more_than_half || (significand & 1u) != 0)) {
     ++significand;
     if (significand == 0) {  // carried out of 64 bits: 2^64
@@ -123,20 +130,20 @@ long double rounded(std::uint64_t significand, bool at_least_half, bool more_tha
       ++exponent2;
     }
   }
-  return std::ldexp(static_cast<long double>(significand), exponent2);
+  return exactly(significand, exponent2);
 }
 
 }  // namespace
 
-long double to_extended(std::uint64_t digits, int exponent10) {
-  if (digits == 0) return 0.0L;
+Extended to_extended(std::uint64_t digits, int exponent10) {
+  if (digits == 0) return Extended();
 
   if (exponent10 >= 0) {
     // An exact whole number: keep its top 64 bits, the rest decides the rounding.
     BigNumber value(digits);
     value.multiply_by_power_of_ten(exponent10);
     const int dropped = std::max(0, value.bit_length() - 64);
-    if (dropped == 0) return static_cast<long double>(value.bits_from(0));
+    if (dropped == 0) return exactly(value.bits_from(0), 0);
     return rounded(value.bits_from(dropped), value.bit(dropped - 1),
                    value.any_bit_below(dropped - 1), dropped);
   }

@@ -4,11 +4,13 @@
 
 #include <cstdint>
 
+#include "numerics/real.h"
+
 namespace talvorin::decimal {
 
-// The nearest long double (x87 double-extended) to digits · 10^exponent10.
+// The nearest Extended to digits · 10^exponent10.
 // `digits` has at most 19 decimal digits; the caller keeps the magnitude
 // within about 10^-430 … 10^330, where the result is a normal number.
-long double to_extended(std::uint64_t digits, int exponent10);
+Extended to_extended(std::uint64_t digits, int exponent10);
 
 }  // namespace talvorin::decimal

@@ -1,6 +1,8 @@
-#include "numerics/real.h"
+#include "numerics/private/x87_extended.h"
 
-namespace talvorin {
+#include "failures/run_time_error.h"
+
+namespace talvorin::x87 {
 
 namespace {
 
@@ -35,10 +37,10 @@ long double power_of_negative_base(long double x, long double y) {
     raise_numerics(ErrorNumber::IllegalFunctionCall);
   }
   const bool odd = __builtin_fmodl(magnitude, 2.0L) != 0.0L;
-  const long double result = exponential_core(Extended::raw(x87::y_log2_x(y, -x))).value();
+  const long double result = exponential_core(Extended::raw(y_log2_x(y, -x))).value();
   return odd ? -result : result;
 }
 
 }  // namespace detail
 
-}  // namespace talvorin
+}  // namespace talvorin::x87

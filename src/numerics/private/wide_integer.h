@@ -1,0 +1,42 @@
+// The one wide integer of the software Extended: 128 bits, for the exact
+// products and quotients of 64-bit significands.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+namespace talvorin::wide {
+
+__extension__ using Uint128 = unsigned __int128;
+
+constexpr std::uint64_t high_half(Uint128 value) { return static_cast<std::uint64_t>(value >> 64); }
+constexpr std::uint64_t low_half(Uint128 value) { return static_cast<std::uint64_t>(value); }
+
+// The exact 128-bit product of two 64-bit numbers.
+constexpr Uint128 product(std::uint64_t a, std::uint64_t b) { return Uint128{a} * b; }
+
+// The high 128 bits of the 256-bit product a · b (truncated).
+constexpr Uint128 product_high(Uint128 a, Uint128 b) {
+  const Uint128 high = product(high_half(a), high_half(b));
+  const Uint128 middle_a = product(high_half(a), low_half(b));
+  const Uint128 middle_b = product(low_half(a), high_half(b));
+  const Uint128 low = product(low_half(a), low_half(b));
+  const Uint128 middle = Uint128{high_half(low)} + low_half(middle_a) + low_half(middle_b);
+  return high + high_half(middle_a) + high_half(middle_b) + high_half(middle);
+}
+
+constexpr int leading_zeros(Uint128 value) {
+  const std::uint64_t high = high_half(value);
+  return high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(low_half(value));
+}
+
+// value >> shift, with a 1 in the lowest bit when any bit shifted out was 1,
+// so that a later rounding still sees that the value was not exact.
+constexpr Uint128 shift_right_sticky(Uint128 value, int shift) {
+  if (shift <= 0) return value;
+  if (shift >= 128) return value != 0 ? 1 : 0;
+  const bool lost = (value << (128 - shift)) != 0;
+  return (value >> shift) | (lost ? 1 : 0);
+}
+
+}  // namespace talvorin::wide
