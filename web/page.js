@@ -40,6 +40,10 @@ Module.talvorinPage = (function () {
   let waiting = false;
   let image = null;
   let audio = null;
+  // The time the program has spent running (not waiting for a key), for
+  // the benchmark.
+  let busyMs = 0;
+  let runningSince = performance.now();
 
   function setState(state) {
     document.body.dataset.state = state;
@@ -136,11 +140,16 @@ Module.talvorinPage = (function () {
     keyEvent(timeoutMs) {
       if (queue.length > 0) return Promise.resolve();
       waiting = true;
+      busyMs += performance.now() - runningSince;
       setState('waiting');
       return new Promise((resolve) => {
         wake = resolve;
         if (timeoutMs >= 0) setTimeout(() => { if (wake === resolve) wake = null; resolve(); }, timeoutMs);
-      }).then(() => { waiting = false; setState('running'); });
+      }).then(() => {
+        waiting = false;
+        runningSince = performance.now();
+        setState('running');
+      });
     },
     // One turn of the page's event loop: a message, not a timer, so it is
     // not slowed down to the timers' minimum delay.
@@ -177,11 +186,17 @@ Module.talvorinPage = (function () {
       setTimeout(() => URL.revokeObjectURL(link.href), 60000);
     },
     programEnded() {
+      busyMs += performance.now() - runningSince;
       setState('ended');
       ended.hidden = false;
       document.getElementById('new-run').focus();
     },
     get waiting() { return waiting; },
+    get busyMs() { return busyMs; },
+    programStarted() {
+      runningSince = performance.now();
+      setState('running');
+    },
   };
 })();
 
@@ -194,7 +209,7 @@ Module.preRun = (Module.preRun || []).concat([() => {
   for (const name of used) FS.writeFile('/screenshots/' + name, '');
 }]);
 Module.onRuntimeInitialized = () => {
-  document.body.dataset.state = 'running';
+  Module.talvorinPage.programStarted();
   document.getElementById('screen').focus();
 };
 Module.onAbort = (what) => {

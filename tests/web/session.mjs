@@ -14,8 +14,9 @@ import { inflateSync } from 'node:zlib';
 
 import puppeteer from 'puppeteer-core';
 
-export const pagePath = process.env.TALVORIN_PAGE;
-export const nativePath = process.env.TALVORIN_NATIVE;
+// The built page and the native program, as tests/web/run names them.
+const pagePath = () => process.env.TALVORIN_PAGE;
+const nativePath = () => process.env.TALVORIN_NATIVE;
 
 export const kWidth = 640;
 export const kHeight = 200;
@@ -47,7 +48,7 @@ export function temporaryFolder() {
 export function runNative(script) {
   const folder = temporaryFolder();
   writeFileSync(join(folder, 'keys.txt'), script);
-  execFileSync('script', ['-qec', `"${nativePath}" --display=terminal --keys=keys.txt`,
+  execFileSync('script', ['-qec', `"${nativePath()}" --display=terminal --keys=keys.txt`,
     '/dev/null'], { cwd: folder, env: { ...process.env, TERM: 'xterm' }, stdio: 'ignore' });
   return folder;
 }
@@ -182,7 +183,7 @@ export class PageSession {
       for (const waiter of this.waiters.splice(0)) waiter();
     });
     const started = Date.now();
-    await this.page.goto('file://' + pagePath);
+    await this.page.goto('file://' + pagePath());
     await this.idle();
     this.startup_ms = Date.now() - started;
   }

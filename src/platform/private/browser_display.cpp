@@ -11,6 +11,11 @@ namespace talvorin::platform {
 namespace {
 
 constexpr double kFramePeriod_ms = 1000.0 / 60.0;
+// The page's clock is a call out of the module, dearer than most changes
+// of the screen (a point, a cell): it is read at every 32nd change only.
+// While the program computes, changes come many times a millisecond, so a
+// frame is late by well under one; a key wait shows the screen anyway.
+constexpr unsigned kChangesPerClockRead = 32;
 constexpr int kKeyTextBytes = 16;
 
 // The page's side of the display: web/page.js makes Module.talvorinPage.
@@ -92,6 +97,8 @@ void BrowserDisplay::present() {
 }
 
 void BrowserDisplay::screen_changed() {
+  if (++changes_since_clock_read_ < kChangesPerClockRead) return;
+  changes_since_clock_read_ = 0;
   if (restored_ || emscripten_get_now() < next_frame_ms_) return;
   present();
   page_yield();

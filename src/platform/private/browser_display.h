@@ -50,6 +50,7 @@ class BrowserDisplay final : public Display {
   std::uint64_t shown_change_count_ = 0;
   bool frame_valid_ = false;
   double next_frame_ms_ = 0;
+  unsigned changes_since_clock_read_ = 0;
   WindowKeyTranslator translator_;
   std::vector<KeyAction> actions_;
   std::vector<KeyAction> keys_;
