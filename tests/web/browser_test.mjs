@@ -162,3 +162,61 @@ describe('break', () => {
     });
   }
 });
+
+// The bell: the page's Web Audio tone, started by the first key. Each key
+// the line editor refuses rings once; an accepted key does not.
+describe('the bell', () => {
+  // Counts the tones the page starts.
+  function countTones() {
+    window.tonesStarted = 0;
+    const create = AudioContext.prototype.createOscillator;
+    AudioContext.prototype.createOscillator = function () {
+      const tone = create.call(this);
+      const start = tone.start.bind(tone);
+      tone.start = (...when) => { ++window.tonesStarted; start(...when); };
+      return tone;
+    };
+  }
+  const kCases = [
+    { keys: '{Alt+X}', tones: 1 },        // an Alt combination means nothing to the editor
+    { keys: '{Shift+Tab}', tones: 1 },    // nor does Shift+Tab
+    { keys: '{Alt+X}7{Alt+Q}', tones: 2 },
+    { keys: '12', tones: 0 },             // digits are typed
+  ];
+  for (const { keys, tones } of kCases) {
+    test(`${keys} rings ${tones} times`, async () => {
+      const session = await browser.open(countTones);
+      try {
+        await session.type(keys);
+        assert.equal(await session.page.evaluate(() => window.tonesStarted), tones);
+      } finally {
+        await session.close();
+      }
+    });
+  }
+});
+
+describe('the page', () => {
+  // The button enters full screen (it is not shown there); Alt+Enter
+  // switches both ways.
+  test('the button and Alt+Enter switch full screen, and the program sees no key', async () => {
+    const session = await browser.open();
+    try {
+      const fullScreen = () => session.page.evaluate(() => document.fullscreenElement?.id ?? null);
+      const before = await session.canvas();
+      await session.page.click('#fullscreen');
+      await session.page.waitForFunction(() => document.fullscreenElement !== null);
+      assert.equal(await fullScreen(), 'stage');
+      await session.press({ name: 'Alt+Enter' });
+      await session.page.waitForFunction(() => document.fullscreenElement === null);
+      await session.press({ name: 'Alt+Enter' });
+      await session.page.waitForFunction(() => document.fullscreenElement !== null);
+      assert.equal(await fullScreen(), 'stage');
+      assert.deepEqual(await session.canvas(), before);
+      assert.equal(await session.state(), 'waiting');
+      assert.equal(await session.page.evaluate(() => document.activeElement.id), 'screen');
+    } finally {
+      await session.close();
+    }
+  });
+});

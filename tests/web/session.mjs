@@ -145,10 +145,12 @@ export class Browser {
   close() { return this.browser.close(); }
 
   // A new page on the built file, its downloads going to a folder of its
-  // own; resolves when the program waits for its first key.
-  async open() {
+  // own; resolves when the program waits for its first key. `beforeLoad`
+  // runs in the page before its own scripts.
+  async open(beforeLoad = null) {
     const context = await this.browser.createBrowserContext();
     const page = await context.newPage();
+    if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
     const session = new PageSession(context, page, temporaryFolder());
     await session.start();
     return session;
