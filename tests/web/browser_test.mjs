@@ -4,6 +4,7 @@
 // waits for a key (or has ended), never for a time.
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
+import { createServer } from 'node:http';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
@@ -185,7 +186,7 @@ describe('the bell', () => {
   ];
   for (const { keys, tones } of kCases) {
     test(`${keys} rings ${tones} times`, async () => {
-      const session = await browser.open(countTones);
+      const session = await browser.open({ beforeLoad: countTones });
       try {
         await session.type(keys);
         assert.equal(await session.page.evaluate(() => window.tonesStarted), tones);
@@ -197,6 +198,58 @@ describe('the bell', () => {
 });
 
 describe('the page', () => {
+  // While the 16383-point integration runs the page keeps painting: the
+  // program hands it frames, and the page's own animation frames still
+  // come (it does not freeze).
+  test('paints while the program computes', async () => {
+    function countFrames() {
+      window.framesWhileRunning = 0;
+      window.picturesWhileRunning = 0;
+      const running = () => document.body?.dataset.state === 'running';
+      const put = CanvasRenderingContext2D.prototype.putImageData;
+      CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+        if (running()) ++window.picturesWhileRunning;
+        return put.apply(this, args);
+      };
+      const frame = () => {
+        if (running()) ++window.framesWhileRunning;
+        requestAnimationFrame(frame);
+      };
+      requestAnimationFrame(frame);
+    }
+    const session = await browser.open({ beforeLoad: countFrames });
+    try {
+      await session.type('16383\n1\n1\n0\n-0.5\n20\n');
+      const counts = await session.page.evaluate(() => [window.framesWhileRunning,
+        window.picturesWhileRunning]);
+      assert.ok(counts[0] >= 2 && counts[1] >= 2, `frames, pictures while computing: ${counts}`);
+    } finally {
+      await session.close();
+    }
+  });
+
+
+  // The same file from a plain static web server (no special headers).
+  test('runs from a web server as from disk', async () => {
+    const server = createServer((request, response) => {
+      response.writeHead(200, { 'Content-Type': 'text/html' });
+      response.end(readFileSync(process.env.TALVORIN_PAGE));
+    });
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    const native = runNative(`${kDefault}{PrtSc}${kToAnother}\n\n`);
+    const session = await browser.open({
+      url: `http://127.0.0.1:${server.address().port}/talvorin.html`,
+    });
+    try {
+      await session.type(kDefault);
+      assertSameScreen(await session.canvas(), readFileSync(join(native, 'talvorin-001.png')),
+        'zoom question');
+    } finally {
+      await session.close();
+      server.close();
+    }
+  });
+
   // The button enters full screen (it is not shown there); Alt+Enter
   // switches both ways.
   test('the button and Alt+Enter switch full screen, and the program sees no key', async () => {

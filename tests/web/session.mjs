@@ -144,21 +144,24 @@ export class Browser {
   constructor(browser) { this.browser = browser; }
   close() { return this.browser.close(); }
 
-  // A new page on the built file, its downloads going to a folder of its
-  // own; resolves when the program waits for its first key. `beforeLoad`
-  // runs in the page before its own scripts.
-  async open(beforeLoad = null) {
+  // A new page on the built file, with no network, its downloads going to
+  // a folder of its own; resolves when the program waits for its first
+  // key. `beforeLoad` runs in the page before its own scripts; `url`
+  // replaces the file's (then the network is on).
+  async open({ beforeLoad = null, url = null } = {}) {
     const context = await this.browser.createBrowserContext();
     const page = await context.newPage();
     if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
-    const session = new PageSession(context, page, temporaryFolder());
+    if (!url) await page.setOfflineMode(true);
+    const session = new PageSession(context, page, temporaryFolder(), url);
     await session.start();
     return session;
   }
 }
 
 export class PageSession {
-  constructor(context, page, downloads) {
+  constructor(context, page, downloads, url) {
+    this.url = url;
     this.context = context;
     this.page = page;
     this.downloads = downloads;
@@ -185,7 +188,7 @@ export class PageSession {
       for (const waiter of this.waiters.splice(0)) waiter();
     });
     const started = Date.now();
-    await this.page.goto('file://' + pagePath());
+    await this.page.goto(this.url ?? 'file://' + pagePath());
     await this.idle();
     this.startup_ms = Date.now() - started;
   }
