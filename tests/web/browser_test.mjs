@@ -115,6 +115,11 @@ const kKeyWaits = [
   // The new-energy loop: a negative energy asks the radius again and
   // integrates anew, up to the zoom question.
   { name: 'the new-energy loop', keys: `${kDefault}\n-0.125\n30\n`, endKeys: '\n\nx\n\n' },
+  // A point array past its limits: "Overflow" before any potential.
+  { name: 'an oversized point count is reported', keys: '100000\n' },
+  // The line editor's keys, the cursor in insert mode at the end.
+  { name: 'editing keys at a prompt', keys: '125{Left}{Backspace}{End}7{Home}{Del}{Ins}{Right}',
+    endKeys: '{Esc}\n1\n1\n0\n-0.5\n20\n\n\nx\n\n' },
   // é typed as a Spanish keyboard does, with its dead key.
   { name: 'an accented key', keys: `${kDefault}${kToAnother}\nsé`, endKeys: '\n\n' },
 ];
