@@ -47,7 +47,9 @@ Module.talvorinPage = (function () {
 
   function setState(state) {
     document.body.dataset.state = state;
-    status.textContent = { running: 'Calculando…', waiting: '', ended: 'Terminado' }[state] || '';
+    // The screen itself shows what the program does (its progress counter
+    // while it computes); the line only says when it has ended.
+    status.textContent = state === 'ended' ? 'Terminado' : '';
   }
 
   // The browser's own shortcuts that the program has no use for.
