@@ -6,13 +6,18 @@
 // and the infinities of the format.
 //
 // y · log2 x and 2^f − 1 are computed in a wider number, `Wide` (a 128-bit
-// significand and an exponent, truncated after each step), from series whose
-// terms are summed in 128-bit fixed point; about 120 bits of the result are
-// right before the one rounding to 64.
+// significand and an exponent, truncated after each step): a table value at
+// the nearest grid point (log2 of 47 mantissas, 2^g − 1 of 129 exponents,
+// both made at compile time by the plain series with no table) and a short
+// series around it, summed in 128-bit fixed point. About 120 bits of the
+// result are right before the one rounding to 64, so the result is the
+// correctly rounded one but where the exact value lies within about 2^-120
+// of a midpoint.
 #include "numerics/private/soft_extended.h"
 
 #include <array>
 #include <cmath>
+#include <utility>
 
 #include "failures/run_time_error.h"
 #include "numerics/private/wide_integer.h"
@@ -29,18 +34,20 @@ constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
 
 [[noreturn]] void raise_numerics(ErrorNumber number) { raise(number, Subsystem::Numerics); }
 
-bool is_negative(Extended x) { return (x.bits().sign_exponent & 0x8000u) != 0; }
-int biased_exponent(Extended x) { return x.bits().sign_exponent & 0x7fff; }
-bool is_infinite(Extended x) { return biased_exponent(x) == kInfiniteExponent; }
-bool is_zero(Extended x) { return biased_exponent(x) == 0 && x.bits().significand == 0; }
+constexpr bool is_negative(Extended x) { return (x.bits().sign_exponent & 0x8000u) != 0; }
+constexpr int biased_exponent(Extended x) { return x.bits().sign_exponent & 0x7fff; }
+constexpr bool is_infinite(Extended x) { return biased_exponent(x) == kInfiniteExponent; }
+constexpr bool is_zero(Extended x) { return biased_exponent(x) == 0 && x.bits().significand == 0; }
 
-Extended make(bool negative, int biased, std::uint64_t significand) {
+constexpr Extended make(bool negative, int biased, std::uint64_t significand) {
   return Extended::from_bits(
       {static_cast<std::uint16_t>((negative ? 0x8000u : 0u) | static_cast<unsigned>(biased)),
        significand});
 }
-Extended zero(bool negative) { return make(negative, 0, 0); }
-Extended infinity(bool negative) { return make(negative, kInfiniteExponent, kIntegerBit); }
+constexpr Extended zero(bool negative) { return make(negative, 0, 0); }
+constexpr Extended infinity(bool negative) {
+  return make(negative, kInfiniteExponent, kIntegerBit);
+}
 
 // A finite non-zero value as significand · 2^scale, the significand shifted
 // up to its integer bit (subnormals too).
@@ -48,22 +55,26 @@ struct Unpacked {
   std::uint64_t significand = 0;
   int scale = 0;
 };
-Unpacked unpack(Extended x) {
+constexpr Unpacked unpack(Extended x) {
   const int biased = biased_exponent(x);
   Unpacked result{x.bits().significand, (biased == 0 ? 1 : biased) - kBias - 63};
-  const int shift = std::countl_zero(result.significand);
-  result.significand <<= shift;
-  result.scale -= shift;
+  if (biased == 0) {  // a subnormal
+    const int shift = std::countl_zero(result.significand);
+    result.significand <<= shift;
+    result.scale -= shift;
+  }
   return result;
 }
 
 // magnitude · 2^scale rounded once to the format: magnitude is non-zero
 // and holds the exact value, or its leading bits with a 1 in its lowest bit
 // when anything below them was lost. Too large gives an infinity.
-Extended round_to_extended(bool negative, int scale, Uint128 magnitude) {
-  const int shift = wide::leading_zeros(magnitude);
-  magnitude <<= shift;
-  scale -= shift;
+inline Extended round_to_extended(bool negative, int scale, Uint128 magnitude) {
+  if ((magnitude >> 127) == 0) {
+    const int shift = wide::leading_zeros(magnitude);
+    magnitude <<= shift;
+    scale -= shift;
+  }
   // Now the leading bit is bit 127: value = (magnitude >> 64) · 2^(scale + 64).
   int biased = scale + 127 + kBias;
   if (biased <= 0) {
@@ -155,9 +166,9 @@ Extended divide(Extended a, Extended b) {
   const int shift = x.significand >= y.significand ? 63 : 64;
   const Uint128 dividend = Uint128{x.significand} << shift;
   const Uint128 first = dividend / y.significand;
-  const Uint128 remainder = dividend % y.significand;
+  const Uint128 remainder = dividend - first * y.significand;
   const Uint128 second = (remainder << 64) / y.significand;
-  const bool rest = (remainder << 64) % y.significand != 0;
+  const bool rest = (remainder << 64) - second * y.significand != 0;
   const Uint128 quotient = (first << 64) | second | (rest ? 1 : 0);
   return round_to_extended(negative, x.scale - y.scale - shift - 64, quotient);
 }
@@ -248,39 +259,41 @@ Extended scale_by_power_of_two(Extended x, int n) {
 // ---------------------------------------------------------------------------
 // The wide number of y · log2 x and 2^f − 1: significand · 2^exponent, the
 // significand's bit 127 set (or the whole number zero). Each operation
-// truncates its result to 128 bits.
+// truncates its result to 128 bits. All of it is constexpr, since the
+// tables below are made by the same code at compile time.
 struct Wide {
   bool negative = false;
   int exponent = 0;
   Uint128 significand = 0;
 };
 
-Wide normalised(bool negative, int exponent, Uint128 significand) {
+constexpr Wide normalised(bool negative, int exponent, Uint128 significand) {
   if (significand == 0) return {};
   const int shift = wide::leading_zeros(significand);
   return {negative, exponent - shift, significand << shift};
 }
 
-Wide wide_of(Extended x) {
+constexpr Wide wide_of(Extended x) {
   if (is_zero(x)) return {};
   const Unpacked value = unpack(x);
   return {is_negative(x), value.scale - 64, Uint128{value.significand} << 64};
 }
 
-Wide wide_of(int whole) {
+constexpr Wide wide_of(std::int64_t whole) {
   const bool negative = whole < 0;
-  const auto magnitude =
-      static_cast<std::uint64_t>(negative ? -static_cast<std::int64_t>(whole) : whole);
-  return normalised(negative, 0, magnitude);
+  return normalised(negative, 0, static_cast<std::uint64_t>(negative ? -whole : whole));
 }
 
-Wide multiply(const Wide& a, const Wide& b) {
+constexpr Wide multiply(const Wide& a, const Wide& b) {
   if (a.significand == 0 || b.significand == 0) return {};
-  return normalised(a.negative != b.negative, a.exponent + b.exponent + 128,
-                    wide::product_high(a.significand, b.significand));
+  // Two significands of [2^127, 2^128) give a product of [2^126, 2^128).
+  const Uint128 product = wide::product_high(a.significand, b.significand);
+  const bool short_by_one = (product >> 127) == 0;
+  return {a.negative != b.negative, a.exponent + b.exponent + 128 - (short_by_one ? 1 : 0),
+          short_by_one ? product << 1 : product};
 }
 
-Wide add(Wide a, Wide b) {
+constexpr Wide add(Wide a, Wide b) {
   if (a.significand == 0) return b;
   if (b.significand == 0) return a;
   if (b.exponent > a.exponent || (b.exponent == a.exponent && b.significand > a.significand)) {
@@ -294,7 +307,7 @@ Wide add(Wide a, Wide b) {
   return normalised(a.negative, a.exponent + 1, result);
 }
 
-Wide negated(Wide a) {
+constexpr Wide negated(Wide a) {
   a.negative = !a.negative;
   return a;
 }
@@ -313,16 +326,26 @@ constexpr Wide kLn2 = {false, -128, (Uint128{0xB17217F7D1CF79ABull} << 64) | 0xC
 // Fixed point with 126 fraction bits: 1 is 2^126.
 constexpr Uint128 kFixedOne = Uint128{1} << 126;
 
-// The coefficients 1/(2k + 1) of atanh(s)/s = Σ s^2k / (2k + 1): with
-// s² ≤ 0.0295 the 25 terms reach below 2^-126.
+// The coefficients 1/(2k + 1) of atanh(s)/s = Σ s^2k / (2k + 1), and
+// 1/(k + 1)! of (e^z − 1)/z = Σ z^k / (k + 1)!, in that fixed point.
 constexpr std::array<Uint128, 25> kAtanhCoefficients = [] {
   std::array<Uint128, 25> coefficients = {};
   for (std::size_t k = 0; k < coefficients.size(); ++k) coefficients[k] = kFixedOne / (2 * k + 1);
   return coefficients;
 }();
-
-// The coefficients 1/(k + 1)! of (e^z − 1)/z = Σ z^k / (k + 1)!: with
-// |z| ≤ ln 2 / 2 the 26 terms reach below 2^-126.
+// The same with the constant factor of each use folded in: 2 · log2 e/(2k + 1)
+// (the atanh series of log2), and ln 2^(k+1)/(k + 1)! (the series of 2^d − 1
+// in d itself).
+constexpr std::array<Uint128, 25> kLog2Coefficients = [] {
+  std::array<Uint128, 25> coefficients = {};
+  // 2 · log2 e in this fixed point: kLog2E's significand (value · 2^127)
+  // shifted to 126 fraction bits, doubled.
+  const Uint128 twice_log2_e = kLog2E.significand;
+  for (std::size_t k = 0; k < coefficients.size(); ++k) {
+    coefficients[k] = twice_log2_e / (2 * k + 1);
+  }
+  return coefficients;
+}();
 constexpr std::array<Uint128, 26> kExpCoefficients = [] {
   std::array<Uint128, 26> coefficients = {};
   Uint128 term = kFixedOne;
@@ -333,68 +356,183 @@ constexpr std::array<Uint128, 26> kExpCoefficients = [] {
   return coefficients;
 }();
 
+constexpr std::array<Uint128, 26> kTwoToCoefficients = [] {
+  std::array<Uint128, 26> coefficients = {};
+  const Uint128 ln2 = kLn2.significand >> 2;  // ln 2 · 2^126
+  Uint128 term = ln2;
+  coefficients[0] = ln2;
+  for (std::size_t k = 1; k < coefficients.size(); ++k) {
+    term = (wide::product_high(term, ln2) << 2) / (k + 1);  // term · ln 2/(k + 1)
+    coefficients[k] = term;
+  }
+  return coefficients;
+}();
+
 // A Wide of magnitude below 1 in fixed point with 128 fraction bits
 // (truncated), and a fixed-point value with 126 fraction bits as a Wide.
-Uint128 fixed_128(const Wide& a) {
+constexpr Uint128 fixed_128(const Wide& a) {
   const int shift = -a.exponent - 128;
   if (a.significand == 0 || shift >= 128) return 0;
   return a.significand >> shift;
 }
-Wide wide_of_fixed(Uint128 fixed) { return normalised(false, -126, fixed); }
+constexpr Wide wide_of_fixed(Uint128 fixed) { return normalised(false, -126, fixed); }
 
-// Σ c_k z^k by Horner's rule, z given as its magnitude in 128-bit fixed point
-// and its sign; each c_k dominates the rest, so the sums stay positive.
+// Σ c_k z^k for k < terms by Horner's rule, z given as its magnitude in
+// 128-bit fixed point and its sign; each c_k dominates the rest, so the
+// sums stay positive. The partial sums from c_k with k ≥ narrow_from on
+// are formed with their leading 64 bits only: their error of about 2^-62
+// reaches the result multiplied by z^narrow_from, which the caller keeps
+// below 2^-64.
 template <std::size_t N>
-Uint128 series(const std::array<Uint128, N>& coefficients, Uint128 z, bool z_negative) {
-  Uint128 sum = coefficients[N - 1];
-  for (std::size_t k = N - 1; k-- > 0;) {
+constexpr Uint128 series(const std::array<Uint128, N>& coefficients, std::size_t terms,
+                         std::size_t narrow_from, Uint128 z, bool z_negative) {
+  std::size_t k = terms - 1;
+  Uint128 sum = coefficients[k];
+  if (narrow_from < k) {
+    std::uint64_t narrow = wide::high_half(sum);
+    const std::uint64_t z_high = wide::high_half(z);
+    while (k-- > narrow_from) {
+      const std::uint64_t product = wide::high_half(wide::product(narrow, z_high));
+      const std::uint64_t coefficient = wide::high_half(coefficients[k]);
+      narrow = z_negative ? coefficient - product : coefficient + product;
+    }
+    ++k;
+    sum = Uint128{narrow} << 64;
+  }
+  while (k-- > 0) {
     const Uint128 product = wide::product_high(sum, z);
     sum = z_negative ? coefficients[k] - product : coefficients[k] + product;
   }
   return sum;
 }
 
-// 1/v by Newton's iteration from a double's approximation: two steps of
-// y ← y · (2 − v · y) take its 53 bits past 120.
-Wide reciprocal(const Wide& v) {
-  const double approximate =
-      1.0 / std::ldexp(static_cast<double>(wide::high_half(v.significand)), v.exponent + 64);
-  int exponent = 0;
-  const double fraction = std::frexp(approximate, &exponent);
-  Wide y = normalised(false, exponent - 64,
-                      Uint128{static_cast<std::uint64_t>(std::ldexp(fraction, 64))});
-  const Wide two = wide_of(2);
-  for (int step = 0; step < 2; ++step) y = multiply(y, add(two, negated(multiply(v, y))));
-  return y;
+// 1/v by Newton's iteration y ← y · (2 − v · y) from the quotient of 2^127
+// by v's leading 64 bits, good to 2^-63: one step takes it to about 2^-126.
+constexpr Wide reciprocal(const Wide& v) {
+  const std::uint64_t leading = wide::high_half(v.significand);  // v ≈ leading · 2^(exponent + 64)
+  const Wide y = normalised(false, -127 - v.exponent - 64, (Uint128{1} << 127) / leading);
+  return multiply(y, add(wide_of(std::int64_t{2}), negated(multiply(v, y))));
 }
 
-// log2 x for a finite x > 0: x = m · 2^e with √½ ≤ m < √2, and
-// ln m = 2 · atanh(s), s = (m − 1)/(m + 1), |s| ≤ 0.1716.
-Wide log2_of(Extended x) {
+// 2 · atanh(s) = ln((1 + s)/(1 − s)) for s = numerator / denominator, from
+// `terms` terms of its series (s² to the power `terms` must lie below
+// 2^-126; to the power narrow_from below 2^-64).
+constexpr Wide twice_atanh(const Wide& numerator, const Wide& denominator, std::size_t terms,
+                           std::size_t narrow_from) {
+  if (numerator.significand == 0) return {};
+  const Wide s = multiply(numerator, reciprocal(denominator));
+  const Uint128 s_squared = fixed_128(multiply(s, s));
+  Wide result =
+      multiply(s, wide_of_fixed(series(kAtanhCoefficients, terms, narrow_from, s_squared, false)));
+  result.exponent += 1;
+  return result;
+}
+
+// log2((1 + s)/(1 − s)) = 2 · atanh(s)/ln 2 in the same way, with the
+// constant factor in the coefficients.
+Wide log2_ratio(const Wide& numerator, const Wide& denominator, std::size_t terms,
+                std::size_t narrow_from) {
+  if (numerator.significand == 0) return {};
+  const Wide s = multiply(numerator, reciprocal(denominator));
+  const Uint128 s_squared = fixed_128(multiply(s, s));
+  return multiply(s,
+                  wide_of_fixed(series(kLog2Coefficients, terms, narrow_from, s_squared, false)));
+}
+
+// A mantissa m in fixed point, m · 2^64 with √½ ≤ m < √2, and its exponent.
+struct Mantissa {
+  Uint128 m = 0;
+  int exponent = 0;
+};
+constexpr Mantissa mantissa_of(Extended x) {
   const Unpacked value = unpack(x);
-  int e = value.scale + 63;
-  // m · 2^64 in 128 bits; above √2 the mantissa is halved.
-  constexpr std::uint64_t kSqrt2 = 0xB504F333F9DE6484ull;  // √2 · 2^63, rounded
-  Uint128 m = Uint128{value.significand} << 1;
-  if (value.significand > kSqrt2) {
-    m >>= 1;
-    ++e;
+  constexpr std::uint64_t kSqrt2 = 0xB504F333F9DE6484ull;  // √2 · 2^63, truncated
+  if (value.significand > kSqrt2) return {Uint128{value.significand}, value.scale + 64};
+  return {Uint128{value.significand} << 1, value.scale + 63};
+}
+
+// log2 m for the grid points c = j/64 of the mantissas, j = 45 … 91, made
+// from the series with no table: ln c = 2 · atanh((c − 1)/(c + 1)), whose
+// s² ≤ 0.031 needs 25 terms.
+constexpr int kFirstGridPoint = 45;
+constexpr std::array<Wide, 47> kLog2OfGridPoints = [] {
+  std::array<Wide, 47> logs = {};
+  for (std::size_t k = 0; k < logs.size(); ++k) {
+    const auto j = static_cast<std::int64_t>(k) + kFirstGridPoint;
+    const Wide numerator = wide_of(j - 64);
+    const Wide denominator = wide_of(j + 64);
+    logs[k] = multiply(twice_atanh(numerator, denominator, 25, 25), kLog2E);
   }
-  constexpr Uint128 kOne = Uint128{1} << 64;
-  const bool below_one = m < kOne;
-  const Wide numerator = normalised(below_one, -64, below_one ? kOne - m : m - kOne);
-  const Wide denominator = normalised(false, -64, m + kOne);
-  Wide log2_m = {};
-  if (numerator.significand != 0) {
-    const Wide s = multiply(numerator, reciprocal(denominator));
-    const Uint128 s_squared = fixed_128(multiply(s, s));
-    const Wide atanh_over_s = wide_of_fixed(series(kAtanhCoefficients, s_squared, false));
-    Wide ln_m = multiply(s, atanh_over_s);
-    ln_m.exponent += 1;
-    log2_m = multiply(ln_m, kLog2E);
+  return logs;
+}();
+
+// log2 x for a finite x > 0: x = m · 2^e with √½ ≤ m < √2; m lies within
+// 1/128 of a grid point c = j/64, and log2 m = log2 c + 2 · atanh(s)/ln 2
+// with s = (m − c)/(m + c), |s| ≤ 0.0056, whose s² ≤ 2^-14.99 needs 9 terms,
+// the last four narrow.
+// Near 1 the grid point is 1 itself, so no digits cancel there.
+Wide log2_of(Extended x) {
+  const Mantissa mantissa = mantissa_of(x);
+  const auto j = static_cast<int>((mantissa.m + (Uint128{1} << 57)) >> 58);
+  const Uint128 c = Uint128{static_cast<std::uint64_t>(j)} << 58;
+  const bool below = mantissa.m < c;
+  const Wide numerator = normalised(below, -64, below ? c - mantissa.m : mantissa.m - c);
+  const Wide denominator = normalised(false, -64, mantissa.m + c);
+  const Wide log2_m = add(kLog2OfGridPoints[static_cast<std::size_t>(j - kFirstGridPoint)],
+                          log2_ratio(numerator, denominator, 9, 5));
+  if (mantissa.exponent == 0) return log2_m;
+  return add(wide_of(std::int64_t{mantissa.exponent}), log2_m);
+}
+
+// e^z − 1 for |z| < 1 from `terms` terms of z · Σ z^k / (k + 1)!, those
+// from narrow_from on narrow.
+constexpr Wide exp_minus_1(const Wide& z, std::size_t terms, std::size_t narrow_from) {
+  if (z.significand == 0) return {};
+  return multiply(
+      z, wide_of_fixed(series(kExpCoefficients, terms, narrow_from, fixed_128(z), z.negative)));
+}
+
+// 2^d − 1 for |d| < 1 as d · Σ ln 2^(k+1) d^k / (k + 1)!, the same terms.
+Wide two_to_minus_1_series(const Wide& d, std::size_t terms, std::size_t narrow_from) {
+  if (d.significand == 0) return {};
+  return multiply(
+      d, wide_of_fixed(series(kTwoToCoefficients, terms, narrow_from, fixed_128(d), d.negative)));
+}
+
+// 2^(j/128) − 1 for the grid points j = −64 … 64 of f, from the series with
+// no table (|z| ≤ ln 2 / 2 needs all 26 terms).
+constexpr std::array<Wide, 129> kTwoToGridPointMinusOne = [] {
+  std::array<Wide, 129> values = {};
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    const Wide f = normalised(k < 64, -7, static_cast<std::uint64_t>(k < 64 ? 64 - k : k - 64));
+    values[k] = exp_minus_1(multiply(f, kLn2), 26, 26);
   }
-  if (e == 0) return log2_m;
-  return add(wide_of(e), log2_m);
+  return values;
+}();
+
+// 2^f − 1 for |f| ≤ ½: f lies within 1/256 of a grid point g = j/128, and
+// 2^f − 1 = (2^g − 1) + 2^g · (e^z − 1) with z = (f − g) · ln 2,
+// |z| ≤ 0.0028 < 2^-8.4, whose series needs 13 terms, the last five narrow.
+// Near 0 the grid point is 0 itself.
+Wide two_to_minus_1(Extended f) {
+  const Wide wide_f = wide_of(f);
+  const int exponent = wide_f.exponent + 127;  // |f| in [2^exponent, 2^(exponent + 1))
+  if (exponent < -8) return two_to_minus_1_series(wide_f, 13, 8);
+  // Beyond ½, which the exponential core never passes, the plain series.
+  if (exponent >= -1 && (wide_f.significand << 1) != 0) {
+    return exp_minus_1(multiply(wide_f, kLn2), kExpCoefficients.size(), kExpCoefficients.size());
+  }
+  // |f| ≥ 1/256 has no bit below 2^-72: f · 2^128 is exact.
+  const Uint128 f_fixed = wide_f.significand >> (-128 - wide_f.exponent);
+  const auto j = static_cast<int>((f_fixed + (Uint128{1} << 120)) >> 121);
+  const Uint128 g = Uint128{static_cast<std::uint64_t>(j)} << 121;
+  const bool toward_zero = f_fixed < g;
+  const Wide difference =
+      normalised(wide_f.negative != toward_zero, -128, toward_zero ? g - f_fixed : f_fixed - g);
+  const Wide grid =
+      kTwoToGridPointMinusOne[static_cast<std::size_t>(wide_f.negative ? 64 - j : 64 + j)];
+  const Wide rest = two_to_minus_1_series(difference, 13, 8);
+  return add(grid, add(rest, multiply(grid, rest)));
 }
 
 }  // namespace
@@ -452,7 +590,7 @@ Extended square_root(Extended x) {
   // and the last corrections make it exact.
   const double approximate = std::sqrt(std::ldexp(static_cast<double>(wide::high_half(s)), 64));
   Uint128 q = approximate >= 0x1p64 ? ~std::uint64_t{0} : static_cast<std::uint64_t>(approximate);
-  q = (q + s / q) >> 1;
+  q = (q + s / static_cast<std::uint64_t>(q)) >> 1;
   if (q > ~std::uint64_t{0}) q = ~std::uint64_t{0};
   while (q * q > s) --q;
   while (q < ~std::uint64_t{0} && (q + 1) * (q + 1) <= s) ++q;
@@ -496,9 +634,7 @@ Extended log2_product(Extended y, Extended x) {
 
 Extended two_to_power_minus_one(Extended f) {
   if (is_zero(f)) return f;
-  const Wide z = multiply(wide_of(f), kLn2);
-  const Wide quotient = wide_of_fixed(series(kExpCoefficients, fixed_128(z), z.negative));
-  return rounded(multiply(z, quotient));
+  return rounded(two_to_minus_1(f));
 }
 
 Extended exponential_core(Extended t) {

@@ -9,30 +9,13 @@
 #include "failures/run_time_error.h"
 #include "numerics/private/soft_extended.h"
 #include "numerics/private/x87_extended.h"
+#include "numerics/split_mix.h"
 
 namespace talvorin::differential {
 
 namespace {
 
 constexpr int kBias = 16383;
-
-// splitmix64: a generator that costs nothing to seed, one a case.
-class SplitMix {
- public:
-  using result_type = std::uint64_t;
-  explicit SplitMix(std::uint64_t seed) : state_(seed) {}
-  static constexpr result_type min() { return 0; }
-  static constexpr result_type max() { return ~result_type{0}; }
-  result_type operator()() {
-    std::uint64_t z = (state_ += 0x9e3779b97f4a7c15ull);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-    return z ^ (z >> 31);
-  }
-
- private:
-  std::uint64_t state_ = 0;
-};
 
 // One case's operands, drawn from its own generator.
 class HardCases {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -17,10 +19,72 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+// What a session left behind: each file of its folder by its path in the
+// folder, the key script aside, and its standard output.
+using FolderBytes = std::map<std::string, std::string>;
+
 struct SessionResult {
   SessionReport report;  // problems empty when sound
   std::chrono::milliseconds duration{0};
+  FolderBytes files;
 };
+
+// A results file's date and time line ("MM-DD-YYYY    HH:MM:SS") depends on
+// when the run wrote it; it is blanked for a comparison of two runs.
+bool looks_like_date_and_time(std::string_view line) {
+  constexpr std::string_view kForm = "00-00-0000    00:00:00";
+  if (line.size() != kForm.size()) return false;
+  for (std::size_t at = 0; at < kForm.size(); ++at) {
+    const bool digit = line[at] >= '0' && line[at] <= '9';
+    if (kForm[at] == '0' ? !digit : line[at] != kForm[at]) return false;
+  }
+  return true;
+}
+
+std::string without_date_and_time(std::string bytes) {
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find("\r\n", start);
+    if (end == std::string::npos) end = bytes.size();
+    if (looks_like_date_and_time(std::string_view(bytes).substr(start, end - start))) {
+      bytes.replace(start, end - start, end - start, '#');
+    }
+    start = end + 2;
+  }
+  return bytes;
+}
+
+FolderBytes folder_bytes(const fs::path& folder) {
+  FolderBytes files;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string name = fs::relative(entry.path(), folder).string();
+    if (name == kKeyScript) continue;
+    std::string bytes = testing::read_file_bytes(entry.path().string());
+    files[name] = entry.path().extension() == ".png" ? bytes : without_date_and_time(bytes);
+  }
+  return files;
+}
+
+// The first difference between two runs of one session, or nothing.
+std::optional<std::string> first_difference(const SessionResult& a, const SessionResult& b,
+                                            bool compare_output) {
+  if (a.report.ending != b.report.ending) {
+    return "ending \"" + a.report.ending + "\" against \"" + b.report.ending + "\"";
+  }
+  if (compare_output && a.report.standard_output != b.report.standard_output) {
+    return std::string("standard output");
+  }
+  for (const auto& [name, bytes] : a.files) {
+    const auto other = b.files.find(name);
+    if (other == b.files.end()) return name + " only in the first run";
+    if (other->second != bytes) return name;
+  }
+  for (const auto& [name, bytes] : b.files) {
+    if (!a.files.contains(name)) return name + " only in the second run";
+  }
+  return std::nullopt;
+}
 
 // The pseudo-terminal maker: script(1) of util-linux.
 constexpr const char* kScript = "/usr/bin/script";
@@ -78,6 +142,7 @@ SessionResult run_session(std::uint64_t seed, const fs::path& binary,
   failure.ending = std::move(outcome.ending);
   failure.problems = std::move(outcome.problems);
   failure.standard_output = run.standard_output;
+  result.files = folder_bytes(folder.path());
   return result;
 }
 
@@ -116,10 +181,25 @@ SoakTally run_soak(const SoakOptions& options) {
                                                 : SessionKind::KeyScript;
       SessionResult result =
           run_session(options.first_seed + index, binary, options.session_bound, kind);
+      bool differs = false;
+      if (options.compare_binary) {
+        const SessionResult other = run_session(options.first_seed + index, *options.compare_binary,
+                                                options.session_bound, kind);
+        for (const std::string& problem : other.report.problems) {
+          result.report.problems.push_back(options.compare_binary->string() + ": " + problem);
+        }
+        if (const auto difference = first_difference(result, other, !terminal)) {
+          differs = true;
+          result.report.problems.push_back("differs from " + options.compare_binary->string() +
+                                           ": " + *difference);
+        }
+      }
 
       const std::lock_guard lock(guard);
       ++tally.sessions;
       if (second) ++tally.second_binary_sessions;
+      if (options.compare_binary) ++tally.compared_sessions;
+      if (differs) ++tally.differing_sessions;
       if (terminal) ++tally.terminal_sessions;
       if (standard_input) ++tally.standard_input_sessions;
       ++tally.endings[result.report.ending];
@@ -172,6 +252,10 @@ std::string describe(const SoakTally& tally, const SoakOptions& options) {
   if (options.second_binary)
     text << ", " << tally.second_binary_sessions << " of them with "
          << options.second_binary->string();
+  if (options.compare_binary) {
+    text << ", " << tally.compared_sessions << " compared with " << options.compare_binary->string()
+         << " (" << tally.differing_sessions << " differing)";
+  }
   if (tally.terminal_sessions > 0) text << ", " << tally.terminal_sessions << " on a terminal";
   if (tally.standard_input_sessions > 0)
     text << ", " << tally.standard_input_sessions << " from standard input";

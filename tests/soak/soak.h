@@ -28,6 +28,12 @@ struct SoakOptions {
   // Every `second_binary_every`-th session runs this build instead.
   std::optional<std::filesystem::path> second_binary;
   unsigned second_binary_every = 4;
+  // Every session runs again on this build (the same seed, keys and kind)
+  // and must leave the same bytes: every file it wrote (results files and
+  // screenshots; the date and time line of a results file aside), its
+  // standard output (on a terminal, whose frames depend on timing, not that)
+  // and its ending.
+  std::optional<std::filesystem::path> compare_binary;
   // Every `terminal_every`-th session (0: none) runs on a terminal: the
   // terminal back end in a pseudo-terminal of 100 × 30 made by script(1).
   unsigned terminal_every = 0;
@@ -56,6 +62,8 @@ struct SessionReport {
 struct SoakTally {
   std::uint64_t sessions = 0;
   std::uint64_t second_binary_sessions = 0;
+  std::uint64_t compared_sessions = 0;
+  std::uint64_t differing_sessions = 0;
   std::uint64_t terminal_sessions = 0;
   std::uint64_t standard_input_sessions = 0;
   std::uint64_t failed_sessions = 0;

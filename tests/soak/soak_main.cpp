@@ -3,13 +3,19 @@
 //   talvorin_soak [--sessions=N] [--first-seed=S] [--jobs=J] [--binary=PATH]
 //                 [--second-binary=PATH] [--second-every=K] [--seconds=T]
 //                 [--session-bound-ms=MS] [--chunk=N] [--terminal-every=K]
-//                 [--standard-input-every=K]
+//                 [--standard-input-every=K] [--compare-binary=PATH]
 //   talvorin_soak --replay=SEED [--binary=PATH] [--terminal | --standard-input]
 //
 // A soak runs its sessions in chunks and prints the counts so far after
 // each one; it ends after N sessions or T seconds, with status 1 when a
 // session failed. --replay runs one session again and prints its walk, its
-// key script and what was wrong with it.
+// key script and what was wrong with it. --compare-binary runs every session
+// on that build too and counts as failed each one whose files, screenshots,
+// standard output or ending differ, e.g. the x87 build against the software
+// one:
+//   talvorin_soak --sessions=100000 --binary=build/soft/src/talvorin
+//       --compare-binary=build/soft/src/talvorin_x87 --terminal-every=10
+//       --standard-input-every=5
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -34,7 +40,7 @@ int usage() {
       << "usage: talvorin_soak [--sessions=N] [--first-seed=S] [--jobs=J] [--binary=PATH]\n"
          "                     [--second-binary=PATH] [--second-every=K] [--seconds=T]\n"
          "                     [--session-bound-ms=MS] [--chunk=N] [--terminal-every=K]\n"
-         "                     [--standard-input-every=K]\n"
+         "                     [--standard-input-every=K] [--compare-binary=PATH]\n"
          "       talvorin_soak --replay=SEED [--binary=PATH] [--terminal | --standard-input]\n";
   return 2;
 }
@@ -65,6 +71,8 @@ int main(int argc, char** argv) {
         options.binary = std::filesystem::absolute(value);
       } else if (take(argument, "--second-binary", value)) {
         options.second_binary = std::filesystem::absolute(value);
+      } else if (take(argument, "--compare-binary", value)) {
+        options.compare_binary = std::filesystem::absolute(value);
       } else if (take(argument, "--second-every", value)) {
         options.second_binary_every = static_cast<unsigned>(std::stoul(value));
       } else if (take(argument, "--seconds", value)) {
@@ -116,6 +124,8 @@ int main(int argc, char** argv) {
     const SoakTally tally = run_soak(part);
     total.sessions += tally.sessions;
     total.second_binary_sessions += tally.second_binary_sessions;
+    total.compared_sessions += tally.compared_sessions;
+    total.differing_sessions += tally.differing_sessions;
     total.terminal_sessions += tally.terminal_sessions;
     total.standard_input_sessions += tally.standard_input_sessions;
     total.failed_sessions += tally.failed_sessions;

@@ -94,8 +94,9 @@ Extended integer_part(Extended x);
 std::int16_t to_integer(Extended x);
 
 // The two steps of the exponential core that have no IEEE rule: y · log2 x
-// (x > 0) as one operation, and 2^f − 1 (|f| ≤ 1). Both are computed with
-// about 120 significant bits and rounded once to 64.
+// (x > 0) as one operation, and 2^f − 1 (|f| ≤ ½, the core's range; beyond
+// it less accurate). Both are computed with about 120 significant bits and
+// rounded once to 64.
 Extended log2_product(Extended y, Extended x);
 Extended two_to_power_minus_one(Extended f);
 
