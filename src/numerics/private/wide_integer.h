@@ -12,8 +12,36 @@ __extension__ using Uint128 = unsigned __int128;
 constexpr std::uint64_t high_half(Uint128 value) { return static_cast<std::uint64_t>(value >> 64); }
 constexpr std::uint64_t low_half(Uint128 value) { return static_cast<std::uint64_t>(value); }
 
+// The exact 128-bit product of two 64-bit numbers from four products of
+// their 32-bit halves, each exact in 64 bits. The same number as the 128-bit
+// multiplication; the one the browser edition uses, whose WebAssembly has a
+// 64-bit multiply but none giving 128 bits, so that the compiler's own
+// 128-bit product there is a call of its run-time library.
+constexpr Uint128 product_of_halves(std::uint64_t a, std::uint64_t b) {
+  constexpr std::uint64_t kLow32 = 0xFFFFFFFFu;
+  const std::uint64_t a_low = a & kLow32;
+  const std::uint64_t a_high = a >> 32;
+  const std::uint64_t b_low = b & kLow32;
+  const std::uint64_t b_high = b >> 32;
+  const std::uint64_t low_low = a_low * b_low;
+  const std::uint64_t low_high = a_low * b_high;
+  const std::uint64_t high_low = a_high * b_low;
+  const std::uint64_t high_high = a_high * b_high;
+  // Bits 32 to 95 of the product, less than 3 · 2^32 before the carry out.
+  const std::uint64_t middle = (low_low >> 32) + (low_high & kLow32) + (high_low & kLow32);
+  const std::uint64_t low = (middle << 32) | (low_low & kLow32);
+  const std::uint64_t high = high_high + (low_high >> 32) + (high_low >> 32) + (middle >> 32);
+  return (Uint128{high} << 64) | low;
+}
+
 // The exact 128-bit product of two 64-bit numbers.
-constexpr Uint128 product(std::uint64_t a, std::uint64_t b) { return Uint128{a} * b; }
+constexpr Uint128 product(std::uint64_t a, std::uint64_t b) {
+#if defined(__wasm32__)
+  return product_of_halves(a, b);
+#else
+  return Uint128{a} * b;
+#endif
+}
 
 // The high 128 bits of the 256-bit product a · b (truncated).
 constexpr Uint128 product_high(Uint128 a, Uint128 b) {
