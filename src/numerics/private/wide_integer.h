@@ -53,6 +53,58 @@ constexpr Uint128 product_high(Uint128 a, Uint128 b) {
   return high + high_half(middle_a) + high_half(middle_b) + high_half(middle);
 }
 
+// The quotient and remainder of (high · 2^64 + low) / divisor, for high <
+// divisor (so that the quotient fits in 64 bits), by long division in 32-bit
+// digits with 64-bit divisions only (Knuth's algorithm D for two digits):
+// the same numbers as the 128-bit division. The one the browser edition
+// uses, whose 128-bit division is otherwise a call of the compiler's
+// run-time library.
+struct QuotientAndRemainder {
+  std::uint64_t quotient = 0;
+  std::uint64_t remainder = 0;
+};
+constexpr QuotientAndRemainder divide_by_digits(std::uint64_t high, std::uint64_t low,
+                                                std::uint64_t divisor) {
+  constexpr std::uint64_t kDigit = std::uint64_t{1} << 32;
+  constexpr std::uint64_t kLow32 = kDigit - 1;
+  // Normalised: the divisor's top bit set, the dividend shifted with it.
+  const int shift = std::countl_zero(divisor);
+  divisor <<= shift;
+  const std::uint64_t divisor_high = divisor >> 32;
+  const std::uint64_t divisor_low = divisor & kLow32;
+  const std::uint64_t top = shift == 0 ? high : (high << shift) | (low >> (64 - shift));
+  const std::uint64_t bottom = low << shift;
+  // One 32-bit quotient digit of `part` (three digits) / divisor: estimated
+  // from the top two and the divisor's top digit, corrected at most twice.
+  const auto digit = [&](std::uint64_t part_high, std::uint64_t next_digit) {
+    std::uint64_t estimate = part_high / divisor_high;
+    std::uint64_t rest = part_high - estimate * divisor_high;
+    while (estimate >= kDigit || estimate * divisor_low > ((rest << 32) | next_digit)) {
+      --estimate;
+      rest += divisor_high;
+      if (rest >= kDigit) break;
+    }
+    return estimate;
+  };
+  const std::uint64_t quotient_high = digit(top, bottom >> 32);
+  const std::uint64_t middle = (top << 32) + (bottom >> 32) - quotient_high * divisor;
+  const std::uint64_t quotient_low = digit(middle, bottom & kLow32);
+  const std::uint64_t remainder = (middle << 32) + (bottom & kLow32) - quotient_low * divisor;
+  return {(quotient_high << 32) | quotient_low, remainder >> shift};
+}
+
+// (high · 2^64 + low) / divisor and its remainder, for high < divisor.
+constexpr QuotientAndRemainder divide(std::uint64_t high, std::uint64_t low,
+                                      std::uint64_t divisor) {
+#if defined(__wasm32__)
+  return divide_by_digits(high, low, divisor);
+#else
+  const Uint128 dividend = (Uint128{high} << 64) | low;
+  const Uint128 quotient = dividend / divisor;
+  return {low_half(quotient), low_half(dividend - quotient * divisor)};
+#endif
+}
+
 constexpr int leading_zeros(Uint128 value) {
   const std::uint64_t high = high_half(value);
   return high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(low_half(value));
