@@ -35,6 +35,17 @@ find_window() {
   window="$(head -1 <<<"$found")"
 }
 
+# Waits until the window's title is $1.
+wait_for_title() {
+  local title=""
+  for _ in $(seq 1 1200); do
+    title="$(xdotool getwindowname "$window" 2>/dev/null || true)"
+    [[ "$title" == "$1" ]] && return 0
+    sleep 0.05
+  done
+  fail "the title is '$title', not '$1'"
+}
+
 # $1: standard input; the rest: platform options.
 start_probe() {
   local input="$1"
@@ -129,6 +140,15 @@ case "$scenario" in
     xdotool key Print
     for _ in $(seq 1 1200); do [[ -s "$work/shots/talvorin-002.png" ]] && break; sleep 0.05; done
     [[ -s "$work/shots/talvorin-002.png" ]] || fail "a second PrtSc wrote no second picture"
+    # The title names the picture saved, then goes back to the program's
+    # name a few seconds later, though no key comes meanwhile.
+    wait_for_title "TALVORIN - saved talvorin-002.png"
+    wait_for_title "TALVORIN"
+    # A picture that cannot be written says why there.
+    rm -r "$work/shots"
+    xdotool key Print
+    wait_for_title "TALVORIN - screenshot not saved: $work/shots/talvorin-001.png: No such file or directory"
+    wait_for_title "TALVORIN"
     # PrtSc never reached the program.
     send q 113
     ! grep -q "^key x72" "$work/log" || fail "PrtSc reached the program"
