@@ -117,7 +117,7 @@ std::string help_text() {
          "  --keys=FILE         take the keys from FILE (UTF-8 text; a line break is Enter,\n"
          "                      {Name} a named key such as {Esc}, {F1}, {Ctrl+Left}, {PrtSc})\n"
          "  --screenshots=DIR   where PrtSc writes talvorin-NNN.png (default: the current folder)\n"
-"  --screenshot-aspect=native|4:3\n"
+         "  --screenshot-aspect=native|4:3\n"
          "                      native (the default): 640 x 200 pictures, as the screen's\n"
          "                      own pixels; 4:3: 640 x 480, as the window shows them\n"
          "  --export=FILE.csv   append each computed function to FILE as rows\n"

@@ -29,8 +29,8 @@ enum class ScreenshotAspect : unsigned char {
 
 struct PlatformOptions {
   DisplayChoice display = DisplayChoice::Auto;
-  std::optional<std::string> keys_file;    // --keys: the key script replacing the keyboard
-  std::string screenshots_folder = ".";    // --screenshots: where PrtSc writes its pictures
+  std::optional<std::string> keys_file;  // --keys: the key script replacing the keyboard
+  std::string screenshots_folder = ".";  // --screenshots: where PrtSc writes its pictures
   ScreenshotAspect screenshot_aspect = ScreenshotAspect::Native;  // --screenshot-aspect
   std::optional<std::string> export_file;  // --export: each computed function's rows, as CSV
   bool fail_status = false;                // --fail-status: a report exits 1, a break 130

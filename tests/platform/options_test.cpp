@@ -124,7 +124,8 @@ TEST(CommandLine, HelpNamesEveryOption) {
   const std::string help = help_text();
   for (const char* option :
        {"--display=auto", "--display=window", "--display=terminal", "--display=none", "--keys=FILE",
-        "--screenshots=DIR", "--screenshot-aspect=native|4:3", "--fail-status", "-h, --help", "-V, --version"}) {
+        "--screenshots=DIR", "--screenshot-aspect=native|4:3", "--fail-status", "-h, --help",
+        "-V, --version"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
 }

@@ -138,8 +138,7 @@ TEST(Screenshot, ReadsBackTheSameColourNumbersAndPalette) {
 TEST(Screenshot, FourByThreeRepeatsEachScreenRowAsTheWindowDoes) {
   const fs::path folder = empty_folder("four_by_three");
   const ScreenPicture native = sample_screen().picture_without_cursor_mark();
-  const fs::path file =
-      save_screenshot(native, folder, ScreenshotAspect::FourByThree);
+  const fs::path file = save_screenshot(native, folder, ScreenshotAspect::FourByThree);
   EXPECT_EQ(file.filename(), "talvorin-001.png");
 
   const auto found = chunks(file_bytes(file));
