@@ -35,15 +35,31 @@ find_window() {
   window="$(head -1 <<<"$found")"
 }
 
-# Waits until the window's title is $1.
+# The window's titles as they change, one a line, recorded by xprop from
+# the X server's property events (so a title shown only for a moment is not
+# missed on a busy machine); xprop writes the title of the moment first.
+watch_titles() {
+  xprop -id "$window" -notype -spy _NET_WM_NAME >"$work/titles" 2>/dev/null &
+  x_pids+=($!)
+  titles_seen=0
+  wait_for_title "TALVORIN"
+}
+
+# Waits until the title $1 is recorded after the one waited for last.
 wait_for_title() {
-  local title=""
+  local line
   for _ in $(seq 1 1200); do
-    title="$(xdotool getwindowname "$window" 2>/dev/null || true)"
-    [[ "$title" == "$1" ]] && return 0
+    line="$(tail -n +$((titles_seen + 1)) "$work/titles" 2>/dev/null |
+      grep -n -F -x -- "_NET_WM_NAME = \"$1\"" | head -1 | cut -d: -f1 || true)"
+    if [[ -n "$line" ]]; then
+      titles_seen=$((titles_seen + line))
+      return 0
+    fi
     sleep 0.05
   done
-  fail "the title is '$title', not '$1'"
+  echo "--- titles:"
+  cat "$work/titles" 2>/dev/null
+  fail "the title never became '$1'"
 }
 
 # $1: standard input; the rest: platform options.
@@ -129,6 +145,7 @@ case "$scenario" in
   screenshot)
     mkdir "$work/shots"
     start_probe /dev/null --display=window --screenshots="$work/shots"
+    watch_titles
     send a 97
     xdotool key Print
     for _ in $(seq 1 1200); do [[ -s "$work/shots/talvorin-001.png" ]] && break; sleep 0.05; done
@@ -140,8 +157,9 @@ case "$scenario" in
     xdotool key Print
     for _ in $(seq 1 1200); do [[ -s "$work/shots/talvorin-002.png" ]] && break; sleep 0.05; done
     [[ -s "$work/shots/talvorin-002.png" ]] || fail "a second PrtSc wrote no second picture"
-    # The title names the picture saved, then goes back to the program's
+    # The title names each picture saved, then goes back to the program's
     # name a few seconds later, though no key comes meanwhile.
+    wait_for_title "TALVORIN - saved talvorin-001.png"
     wait_for_title "TALVORIN - saved talvorin-002.png"
     wait_for_title "TALVORIN"
     # A picture that cannot be written says why there.
