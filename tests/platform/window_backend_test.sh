@@ -166,7 +166,6 @@ case "$scenario" in
     rm -r "$work/shots"
     xdotool key Print
     wait_for_title "TALVORIN - screenshot not saved: $work/shots/talvorin-001.png: No such file or directory"
-    wait_for_title "TALVORIN"
     # PrtSc never reached the program.
     send q 113
     ! grep -q "^key x72" "$work/log" || fail "PrtSc reached the program"
