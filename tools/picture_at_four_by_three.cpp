@@ -1,6 +1,7 @@
 // picture_at_four_by_three IN.png OUT.png: a screenshot of the 640 × 200
 // screen as the display shows it, at a 4:3 picture of 640 × 480 pixels
-// (each screen row 2.4 pixel rows tall, rows repeated, never blended).
+// (each screen row 2.4 pixel rows tall, rows repeated, never blended, as
+// --screenshot-aspect=4:3 writes it, here in RGB).
 // Makes the pictures of the README from screenshots taken with {PrtSc}.
 #include <png.h>
 
@@ -16,10 +17,10 @@ int main(int argc, char** argv) {
   }
   const talvorin::ScreenPicture picture = talvorin::read_png(argv[1]);
   constexpr int kWidth = 640;
-  constexpr int kHeight = 480;
+  constexpr int kHeight = talvorin::kFourByThreeHeightPx;
   std::vector<png_byte> rgb(static_cast<std::size_t>(kWidth) * kHeight * 3);
   for (int y = 0; y < kHeight; ++y) {
-    const int row = y * 200 / kHeight;
+    const int row = talvorin::four_by_three_screen_row(y);
     for (int x = 0; x < kWidth; ++x) {
       const auto colour =
           picture.palette[picture.colour_numbers[static_cast<std::size_t>(row * 640 + x)]];

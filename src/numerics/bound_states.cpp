@@ -63,20 +63,27 @@ Shot read_shot(const Record& rec, long npts) {
   return shot;
 }
 
+// The inputs of a calculation, as the dialogue asks for them, in a record
+// of either solver.
+template <class Record>
+void set_inputs(Record& rec, const PotentialInputs& potential, int l, Real rmax) {
+  rec.pot = potential.pot;
+  rec.Z = potential.Z;
+  rec.A = potential.A;
+  rec.a1 = potential.a1;
+  rec.a2 = potential.a2;
+  rec.H = potential.H;
+  rec.D = potential.D;
+  rec.N = potential.N;
+  rec.L = real_of(l);
+  rec.Rmax = rmax;
+}
+
 // A grid of the Extended solver: every value kept in 64 bits.
 class FineGrid {
  public:
   FineGrid(const PotentialInputs& potential, int l, Real rmax, long npts) : npts_(npts) {
-    rec_.pot = potential.pot;
-    rec_.Z = potential.Z;
-    rec_.A = potential.A;
-    rec_.a1 = potential.a1;
-    rec_.a2 = potential.a2;
-    rec_.H = potential.H;
-    rec_.D = potential.D;
-    rec_.N = potential.N;
-    rec_.L = real_of(l);
-    rec_.Rmax = rmax;
+    set_inputs(rec_, potential, l, rmax);
     rec_.npts = whole(npts);
     rec_.P = ExtendedPoints(static_cast<std::size_t>(npts));
   }
@@ -111,16 +118,7 @@ class DialogueGrid {
   DialogueGrid(const PotentialInputs& potential, int l, Real rmax, Real npts) {
     rec_.npts = npts;
     rec_.P = PointArray::create(npts);
-    rec_.pot = potential.pot;
-    rec_.Z = potential.Z;
-    rec_.A = potential.A;
-    rec_.a1 = potential.a1;
-    rec_.a2 = potential.a2;
-    rec_.H = potential.H;
-    rec_.D = potential.D;
-    rec_.N = potential.N;
-    rec_.L = real_of(l);
-    rec_.Rmax = rmax;
+    set_inputs(rec_, potential, l, rmax);
   }
 
   Shot shoot(Real energy) {

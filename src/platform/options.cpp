@@ -12,7 +12,8 @@ namespace {
 
 constexpr std::string_view kUsage =
     "talvorin [--display=auto|window|terminal|none] [--keys=FILE] [--screenshots=DIR] "
-    "[--export=FILE.csv] [--fail-status] [-h|--help] [-V|--version]";
+    "[--screenshot-aspect=native|4:3] [--export=FILE.csv] [--fail-status] [-h|--help] "
+    "[-V|--version]";
 
 [[noreturn]] void usage_error(const std::string& what) {
   throw StartupError{what + " (usage: " + std::string(kUsage) + ")"};
@@ -26,6 +27,12 @@ DisplayChoice display_choice(std::string_view value) {
   usage_error("--display must be auto, window, terminal or none, not '" + std::string(value) + "'");
 }
 
+ScreenshotAspect screenshot_aspect(std::string_view value) {
+  if (value == "native") return ScreenshotAspect::Native;
+  if (value == "4:3") return ScreenshotAspect::FourByThree;
+  usage_error("--screenshot-aspect must be native or 4:3, not '" + std::string(value) + "'");
+}
+
 }  // namespace
 
 CommandLine parse_command_line(std::span<const std::string_view> arguments) {
@@ -33,6 +40,7 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
   bool display_given = false;
   bool keys_given = false;
   bool screenshots_given = false;
+  bool aspect_given = false;
   bool export_given = false;
   bool help = false;
   bool version = false;
@@ -72,6 +80,8 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
       line.options.keys_file = std::string(take_value(keys_given));
     } else if (name == "--screenshots") {
       line.options.screenshots_folder = std::string(take_value(screenshots_given));
+    } else if (name == "--screenshot-aspect") {
+      line.options.screenshot_aspect = screenshot_aspect(take_value(aspect_given));
     } else if (name == "--export") {
       line.options.export_file = std::string(take_value(export_given));
     } else if (name == "--fail-status") {
@@ -107,6 +117,9 @@ std::string help_text() {
          "  --keys=FILE         take the keys from FILE (UTF-8 text; a line break is Enter,\n"
          "                      {Name} a named key such as {Esc}, {F1}, {Ctrl+Left}, {PrtSc})\n"
          "  --screenshots=DIR   where PrtSc writes talvorin-NNN.png (default: the current folder)\n"
+         "  --screenshot-aspect=native|4:3\n"
+         "                      native (the default): 640 x 200 pictures, as the screen's\n"
+         "                      own pixels; 4:3: 640 x 480, as the window shows them\n"
          "  --export=FILE.csv   append each computed function to FILE as rows\n"
          "                      calculation,E,L,r,P,P2 (one header line)\n"
          "  --fail-status       exit with 1 after a run-time error report and 130 after a\n"

@@ -2,8 +2,8 @@
 // The dialogue itself takes no arguments.
 //
 //   talvorin [--display=auto|window|terminal|none] [--keys=FILE]
-//            [--screenshots=DIR] [--export=FILE.csv] [--fail-status] [-h|--help]
-//            [-V|--version]
+//            [--screenshots=DIR] [--screenshot-aspect=native|4:3]
+//            [--export=FILE.csv] [--fail-status] [-h|--help] [-V|--version]
 #pragma once
 
 #include <optional>
@@ -22,10 +22,17 @@ enum class DisplayChoice : unsigned char {
   Browser,   // the browser edition's page (its only display; not an option)
 };
 
+// The shape of the pictures PrtSc writes.
+enum class ScreenshotAspect : unsigned char {
+  Native,       // the screen's own 640 × 200 pixels, tall pixels noted in the file
+  FourByThree,  // 640 × 480, as the window shows it: each screen row repeated
+};
+
 struct PlatformOptions {
   DisplayChoice display = DisplayChoice::Auto;
-  std::optional<std::string> keys_file;    // --keys: the key script replacing the keyboard
-  std::string screenshots_folder = ".";    // --screenshots: where PrtSc writes its pictures
+  std::optional<std::string> keys_file;  // --keys: the key script replacing the keyboard
+  std::string screenshots_folder = ".";  // --screenshots: where PrtSc writes its pictures
+  ScreenshotAspect screenshot_aspect = ScreenshotAspect::Native;  // --screenshot-aspect
   std::optional<std::string> export_file;  // --export: each computed function's rows, as CSV
   bool fail_status = false;                // --fail-status: a report exits 1, a break 130
 };

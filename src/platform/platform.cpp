@@ -120,7 +120,9 @@ std::vector<KeyAction> read_key_script(const std::string& file_name) {
 class PlatformSession final : public Platform {
  public:
   PlatformSession(const PlatformOptions& options, const ScreenView& screen)
-      : screen_(screen), screenshots_folder_(options.screenshots_folder) {
+      : screen_(screen),
+        screenshots_folder_(options.screenshots_folder),
+        screenshot_aspect_(options.screenshot_aspect) {
     // Before the terminal's handlers are installed, so they leave these
     // settings as they are.
     set_process_signals();
@@ -196,19 +198,25 @@ class PlatformSession final : public Platform {
  private:
   // PrtSc: the screen as it stands, without the line editor's cursor mark.
   // A screenshot that cannot be written is no failure of the program's: the
-  // bell says so.
+  // bell says so (and the window's title, which shows the outcome).
   void take_screenshot() {
+    platform::ScreenshotOutcome outcome;
     try {
-      save_screenshot(screen_, screenshots_folder_);
-    } catch (const ScreenshotError&) {
-      display_->ring();
-    } catch (const std::filesystem::filesystem_error&) {
-      display_->ring();
+      const std::filesystem::path file =
+          save_screenshot(screen_, screenshots_folder_, screenshot_aspect_);
+      outcome = {.saved = true, .detail = file.filename().string()};
+    } catch (const ScreenshotError& error) {
+      outcome = {.saved = false, .detail = error.what()};
+    } catch (const std::filesystem::filesystem_error& error) {
+      outcome = {.saved = false, .detail = error.code().message()};
     }
+    if (!outcome.saved) display_->ring();
+    display_->screenshot_taken(outcome);
   }
 
   const ScreenView& screen_;
   std::filesystem::path screenshots_folder_;
+  ScreenshotAspect screenshot_aspect_ = ScreenshotAspect::Native;
   DisplayChoice display_choice_ = DisplayChoice::Auto;
   std::unique_ptr<Display> display_;
   std::unique_ptr<SessionKeys> keys_;

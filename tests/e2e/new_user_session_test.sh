@@ -68,7 +68,7 @@ type_in_window() {
       xdotool key x
       line="${line#x}"
     fi
-    if [[ -n "$line" ]]; then xdotool type -- "$line"; fi
+    if [[ -n "$line" ]]; then LC_ALL=C.UTF-8 xdotool type -- "$line"; fi
     xdotool key Return
   done
 }
@@ -96,7 +96,9 @@ case "$scenario" in
     # xdotool types ← and ♪ through a key it maps for the moment: the program
     # must be reading the window's events then, so it waits for a key first.
     wait_until waits_for_a_key || fail "no first prompt"
-    xdotool type -- "12←34♪"
+    # xdotool reads its text in the locale's encoding: UTF-8 whatever the
+    # test's own locale is.
+    LC_ALL=C.UTF-8 xdotool type -- "12←34♪"
     { echo; hydrogen_answers hidrogeno.txt; } | type_in_window
     wait_until ended || fail "talvorin did not end"
     wait "$program" || fail "exit status $?"

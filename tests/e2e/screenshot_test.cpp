@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -69,6 +70,29 @@ bool shows(const ScreenPicture& picture, int row, int column, std::uint8_t chara
 TEST(Screenshots, TheSessionEndsNormally) {
   EXPECT_EQ(pictures().run.exit_status, 0);
   EXPECT_EQ(pictures().run.standard_output, "");
+}
+
+// --screenshot-aspect=4:3: the same session's first picture as the window
+// shows it, 640 × 480, each picture row the screen row under its top edge.
+TEST(Screenshots, FourByThreeIsTheNativePictureWithRowsRepeated) {
+  TemporaryFolder folder;
+  std::ofstream(folder.file("keys.txt"), std::ios::binary) << "\n1\n1\n0\n-0.5\n20\n{PrtSc}\n\n\n";
+  ProgramRequest request;
+  request.arguments = {"--display=none", "--keys=" + folder.file("keys.txt"),
+                       "--screenshots=" + folder.path().string(), "--screenshot-aspect=4:3"};
+  const testing::ProgramRun run = run_talvorin(request);
+  EXPECT_EQ(run.exit_status, 0);
+  const PalettePicture wide = read_palette_png(folder.file("talvorin-001.png"));
+  const ScreenPicture& native = pictures().zoom_one;
+  ASSERT_EQ(wide.width_px, 640);
+  ASSERT_EQ(wide.height_px, 480);
+  EXPECT_EQ(wide.palette, native.palette);
+  for (int y = 0; y < 480; ++y) {
+    const int row = y * 200 / 480;
+    const auto shown = wide.indices.begin() + static_cast<std::ptrdiff_t>(y) * 640;
+    const auto screen_row = native.colour_numbers.begin() + static_cast<std::ptrdiff_t>(row) * 640;
+    ASSERT_TRUE(std::equal(shown, shown + 640, screen_row)) << "picture row " << y;
+  }
 }
 
 TEST(Screenshots, PaletteIsLightGreyBehindBlue) {

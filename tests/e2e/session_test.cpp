@@ -278,6 +278,8 @@ TEST(Session, CommandLineErrors) {
   const Row rows[] = {
       {{"--display=sideways"}, "talvorin: --display must be auto, window, terminal or none"},
       {{"--colour"}, "talvorin: unknown option '--colour'"},
+      {{"--screenshot-aspect=16:9"},
+       "talvorin: --screenshot-aspect must be native or 4:3, not '16:9'"},
       {{"stray"}, "talvorin: unexpected argument 'stray': only options are taken"},
       {{"--keys=/no/such/file"},
        "talvorin: cannot read the key script /no/such/file: No such file or directory\n"},

@@ -27,6 +27,7 @@ TEST(CommandLine, NoArgumentsRunWithTheDefaults) {
   EXPECT_EQ(line.options.display, DisplayChoice::Auto);
   EXPECT_FALSE(line.options.keys_file.has_value());
   EXPECT_EQ(line.options.screenshots_folder, ".");
+  EXPECT_EQ(line.options.screenshot_aspect, ScreenshotAspect::Native);
   EXPECT_FALSE(line.options.fail_status);
 }
 
@@ -50,6 +51,12 @@ TEST(CommandLine, EachOptionWithItsValue) {
   EXPECT_EQ(parse({"--keys=x=y"}).options.keys_file, "x=y");  // only the first = splits
   EXPECT_TRUE(parse({"--fail-status"}).options.fail_status);
   EXPECT_TRUE(parse({"--display=none", "--fail-status"}).options.fail_status);
+  EXPECT_EQ(parse({"--screenshot-aspect=native"}).options.screenshot_aspect,
+            ScreenshotAspect::Native);
+  EXPECT_EQ(parse({"--screenshot-aspect=4:3"}).options.screenshot_aspect,
+            ScreenshotAspect::FourByThree);
+  EXPECT_EQ(parse({"--screenshot-aspect", "4:3"}).options.screenshot_aspect,
+            ScreenshotAspect::FourByThree);
 }
 
 TEST(CommandLine, HelpAndVersion) {
@@ -84,6 +91,13 @@ TEST(CommandLine, BadArgumentsAreUsageErrors) {
       {{"--keys"}, "--keys needs a value"},
       {{"--keys="}, "--keys needs a value"},
       {{"--screenshots="}, "--screenshots needs a value"},
+      {{"--screenshot-aspect=16:9"}, "--screenshot-aspect must be native or 4:3, not '16:9'"},
+      {{"--screenshot-aspect=4/3"}, "--screenshot-aspect must be native or 4:3, not '4/3'"},
+      {{"--screenshot-aspect=NATIVE"},
+       "--screenshot-aspect must be native or 4:3, not 'NATIVE'"},  // values are lower case
+      {{"--screenshot-aspect="}, "--screenshot-aspect needs a value"},
+      {{"--screenshot-aspect=4:3", "--screenshot-aspect=native"},
+       "--screenshot-aspect is given twice"},
       {{"--keys=a", "--keys=b"}, "--keys is given twice"},
       {{"--display=none", "--display=none"}, "--display is given twice"},
       {{"--help=yes"}, "--help takes no value"},
@@ -110,7 +124,8 @@ TEST(CommandLine, HelpNamesEveryOption) {
   const std::string help = help_text();
   for (const char* option :
        {"--display=auto", "--display=window", "--display=terminal", "--display=none", "--keys=FILE",
-        "--screenshots=DIR", "--fail-status", "-h, --help", "-V, --version"}) {
+        "--screenshots=DIR", "--screenshot-aspect=native|4:3", "--fail-status", "-h, --help",
+        "-V, --version"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -134,6 +135,48 @@ TEST(Screenshot, ReadsBackTheSameColourNumbersAndPalette) {
   EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 16) << "every colour number is in it";
 }
 
+TEST(Screenshot, FourByThreeRepeatsEachScreenRowAsTheWindowDoes) {
+  const fs::path folder = empty_folder("four_by_three");
+  const ScreenPicture native = sample_screen().picture_without_cursor_mark();
+  const fs::path file = save_screenshot(native, folder, ScreenshotAspect::FourByThree);
+  EXPECT_EQ(file.filename(), "talvorin-001.png");
+
+  const auto found = chunks(file_bytes(file));
+  ASSERT_TRUE(found.contains("IHDR"));
+  EXPECT_EQ(big_endian(found.at("IHDR"), 0), 640U);
+  EXPECT_EQ(big_endian(found.at("IHDR"), 4), 480U);
+  EXPECT_EQ(found.at("IHDR")[8], 4) << "4 bits a pixel, as the native picture";
+  ASSERT_TRUE(found.contains("pHYs"));
+  EXPECT_EQ(big_endian(found.at("pHYs"), 0), 1U) << "square pixels";
+  EXPECT_EQ(big_endian(found.at("pHYs"), 4), 1U) << "square pixels";
+
+  const PalettePicture wide = read_palette_png(file);
+  ASSERT_EQ(wide.width_px, 640);
+  ASSERT_EQ(wide.height_px, 480);
+  EXPECT_EQ(wide.palette, native.palette);
+  // Row by row: picture row y shows screen row floor(y × 200 / 480), so
+  // the screen rows take 3, 2, 3, 2, 2 picture rows in turn (12 for every
+  // 5), each screen row shown whole and in order.
+  std::vector<int> repeats(kScreenHeightPx, 0);
+  for (int y = 0; y < wide.height_px; ++y) {
+    const int row = y * 5 / 12;
+    ++repeats[static_cast<std::size_t>(row)];
+    const auto shown = wide.indices.begin() + static_cast<std::ptrdiff_t>(y) * 640;
+    const auto screen_row = native.colour_numbers.begin() + static_cast<std::ptrdiff_t>(row) * 640;
+    ASSERT_TRUE(std::equal(shown, shown + 640, screen_row)) << "picture row " << y;
+  }
+  for (int row = 0; row < kScreenHeightPx; ++row) {
+    EXPECT_EQ(repeats[static_cast<std::size_t>(row)], (row % 5 == 0 || row % 5 == 2) ? 3 : 2)
+        << "screen row " << row;
+  }
+
+  // The native picture of the same screen stays 640 × 200.
+  const fs::path plain = save_screenshot(native, folder);
+  EXPECT_EQ(plain.filename(), "talvorin-002.png");
+  EXPECT_TRUE(read_png(plain).colour_numbers == native.colour_numbers);
+  EXPECT_THROW(read_png(file), ScreenshotError) << "read_png takes only the screen's own size";
+}
+
 TEST(Screenshot, LeavesOutTheCursorMark) {
   const fs::path folder = empty_folder("cursor_mark");
   TextScreen screen = sample_screen();
@@ -181,6 +224,8 @@ TEST(Screenshot, Failures) {
   EXPECT_TRUE(fs::is_empty(folder));
   if (fs::exists("/dev/full")) {
     EXPECT_THROW(write_png(picture, "/dev/full"), ScreenshotError) << "a full disk";
+    EXPECT_THROW(write_png(picture, "/dev/full", ScreenshotAspect::FourByThree), ScreenshotError)
+        << "a full disk, at 4:3";
   }
   std::ofstream(folder / "not.png") << "not a picture at all";
   EXPECT_THROW(read_png(folder / "not.png"), ScreenshotError);

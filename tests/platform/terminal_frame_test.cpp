@@ -97,14 +97,55 @@ TEST(TerminalFrame, BrailleTakesTheMostFrequentColour) {
   EXPECT_EQ(terminal_cell(screen, {1, 1}), (TerminalCell{U'\u28C1', kGreen, kGrey}));
 }
 
-TEST(TerminalFrame, TextUnderADrawingBecomesBraille) {
+// A cell that holds a character shows it unless a drawing covers more than
+// three quarters of the cell (48 of its 64 pixels): the pixels that differ
+// from the glyph alone, over it or beside it, in any colour.
+TEST(TerminalFrame, TextUnderADrawingShowsUnlessTheDrawingCoversMostOfIt) {
+  struct Row {
+    const char* name;
+    char character;
+    int drawn_rows;     // full pixel rows of red drawn from the cell's top …
+    int drawn_columns;  // … and then pixels of the next row, from the left
+    bool shows_character;
+  };
+  const Row rows[] = {
+      {"nothing drawn", 'm', 0, 0, true},
+      {"one pixel", '-', 0, 1, true},
+      {"a line across", 'm', 1, 0, true},
+      {"half the cell: a thick stretch of curve", 'm', 4, 0, true},
+      {"48 pixels: three quarters exactly", 'x', 6, 0, true},
+      {"49 pixels: more than three quarters", 'x', 6, 1, false},
+      {"the whole cell", 'x', 8, 0, false},
+      // A blank holds nothing to show, so any drawing shows.
+      {"one pixel over a blank", ' ', 0, 1, false},
+  };
+  for (const Row& row : rows) {
+    TextScreen screen = dialogue_screen();
+    write_text(screen, std::string(1, row.character));
+    for (int y = 0; y < row.drawn_rows; ++y) draw_pixels_line(screen, 0, y, 7, y, 4);
+    if (row.drawn_columns > 0) {
+      draw_pixels_line(screen, 0, row.drawn_rows, row.drawn_columns - 1, row.drawn_rows, 4);
+    }
+    const TerminalCell cell = terminal_cell(screen, {1, 1});
+    if (row.shows_character) {
+      EXPECT_EQ(cell, (TerminalCell{static_cast<char32_t>(row.character), kBlue, kGrey}))
+          << row.name;
+    } else {
+      EXPECT_EQ(cell.glyph & 0xFF00, U'\u2800') << row.name;
+      EXPECT_NE(cell.glyph, U'\u2800') << row.name;
+    }
+  }
+
+  // Pixels of the glyph's own colour drawn where the glyph is lit change
+  // nothing; drawing in the background colour over its lit pixels does.
   TextScreen screen = dialogue_screen();
-  write_text(screen, "-");
-  EXPECT_EQ(terminal_cell(screen, {1, 1}).glyph, U'-');
-  // One more pixel in the cell: it no longer shows exactly its glyph.
-  draw_pixels_line(screen, 0, 0, 0, 0, 1);
-  EXPECT_EQ(terminal_cell(screen, {1, 1}).glyph & 0xFF00, U'\u2800');
-  // Written again, the character replaces the whole cell and shows again.
+  write_text(screen, "\xDB");  // the full block: every pixel lit
+  for (int y = 0; y < 7; ++y) draw_pixels_line(screen, 0, y, 7, y, 1);
+  EXPECT_EQ(terminal_cell(screen, {1, 1}).glyph, U'\u2588');
+  for (int y = 0; y < 7; ++y) draw_pixels_line(screen, 0, y, 7, y, 0);
+  EXPECT_EQ(terminal_cell(screen, {1, 1}).glyph, U'\u28C0') << "only the last row still lit";
+
+  // Written again, the character replaces the whole cell.
   screen.move_cursor({1, 1});
   write_text(screen, "-");
   EXPECT_EQ(terminal_cell(screen, {1, 1}).glyph, U'-');

@@ -35,6 +35,33 @@ find_window() {
   window="$(head -1 <<<"$found")"
 }
 
+# The window's titles as they change, one a line, recorded by xprop from
+# the X server's property events (so a title shown only for a moment is not
+# missed on a busy machine); xprop writes the title of the moment first.
+watch_titles() {
+  xprop -id "$window" -notype -spy _NET_WM_NAME >"$work/titles" 2>/dev/null &
+  x_pids+=($!)
+  titles_seen=0
+  wait_for_title "TALVORIN"
+}
+
+# Waits until the title $1 is recorded after the one waited for last.
+wait_for_title() {
+  local line
+  for _ in $(seq 1 1200); do
+    line="$(tail -n +$((titles_seen + 1)) "$work/titles" 2>/dev/null |
+      grep -n -F -x -- "_NET_WM_NAME = \"$1\"" | head -1 | cut -d: -f1 || true)"
+    if [[ -n "$line" ]]; then
+      titles_seen=$((titles_seen + line))
+      return 0
+    fi
+    sleep 0.05
+  done
+  echo "--- titles:"
+  cat "$work/titles" 2>/dev/null
+  fail "the title never became '$1'"
+}
+
 # $1: standard input; the rest: platform options.
 start_probe() {
   local input="$1"
@@ -118,6 +145,7 @@ case "$scenario" in
   screenshot)
     mkdir "$work/shots"
     start_probe /dev/null --display=window --screenshots="$work/shots"
+    watch_titles
     send a 97
     xdotool key Print
     for _ in $(seq 1 1200); do [[ -s "$work/shots/talvorin-001.png" ]] && break; sleep 0.05; done
@@ -129,6 +157,15 @@ case "$scenario" in
     xdotool key Print
     for _ in $(seq 1 1200); do [[ -s "$work/shots/talvorin-002.png" ]] && break; sleep 0.05; done
     [[ -s "$work/shots/talvorin-002.png" ]] || fail "a second PrtSc wrote no second picture"
+    # The title names each picture saved, then goes back to the program's
+    # name a few seconds later, though no key comes meanwhile.
+    wait_for_title "TALVORIN - saved talvorin-001.png"
+    wait_for_title "TALVORIN - saved talvorin-002.png"
+    wait_for_title "TALVORIN"
+    # A picture that cannot be written says why there.
+    rm -r "$work/shots"
+    xdotool key Print
+    wait_for_title "TALVORIN - screenshot not saved: $work/shots/talvorin-001.png: No such file or directory"
     # PrtSc never reached the program.
     send q 113
     ! grep -q "^key x72" "$work/log" || fail "PrtSc reached the program"

@@ -3,6 +3,7 @@
 // (show now, handle the display's own events, wait without spinning).
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/bell.h"
@@ -10,6 +11,13 @@
 #include "platform/private/pc_keyboard.h"
 
 namespace talvorin::platform {
+
+// What became of a screenshot that a display asked for (its PrtSc): the
+// file's name when it was saved, otherwise why it was not.
+struct ScreenshotOutcome {
+  bool saved = false;
+  std::string detail;  // "talvorin-001.png", or "shots/talvorin-001.png: No space left on device"
+};
 
 class Display : public Presenter, public Bell {
  public:
@@ -25,6 +33,10 @@ class Display : public Presenter, public Bell {
   // an event to handle, or `timeout_ms` has passed (-1: no limit). With
   // `fd` -1 only the display's events and the timeout end the wait.
   virtual bool wait(int fd, int timeout_ms) = 0;
+
+  // A screenshot was taken (a PrtSc of the display's own or of a key
+  // script) or failed: a window shows the outcome in its title for a while.
+  virtual void screenshot_taken(const ScreenshotOutcome& /*outcome*/) {}
 
   // The window was closed: the next key wait ends the program.
   virtual bool closed() const { return false; }

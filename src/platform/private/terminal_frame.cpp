@@ -31,15 +31,41 @@ CellPixels pixels_of(std::span<const ColourNumber> screen_pixels, CellPos cell) 
   return pixels;
 }
 
-bool shows_glyph(const CellPixels& pixels, const CellContent& content) {
+// The pixels of the cell that differ from the glyph it last received,
+// drawn in its colour on colour number 0: where a drawing went over the
+// character or beside it.
+int drawing_pixels_over(const CellPixels& pixels, const CellContent& content) {
   const Glyph8x8& glyph = kFont8x8[content.character];
+  int count = 0;
   for (int y = 0; y < kCellPx; ++y) {
     for (int x = 0; x < kCellPx; ++x) {
       const bool set = ((glyph[y] >> (7 - x)) & 1) != 0;
-      if (pixels[y][x] != (set ? content.colour : 0)) return false;
+      if (pixels[y][x] != (set ? content.colour : 0)) ++count;
     }
   }
+  return count;
+}
+
+bool glyph_is_blank(std::uint8_t character) {
+  for (const std::uint8_t glyph_row : kFont8x8[character]) {
+    if (glyph_row != 0) return false;
+  }
   return true;
+}
+
+// Whether a cell holding a character shows it: it does unless a drawing
+// covers most of the cell, more than three quarters of its 64 pixels. Lines
+// through the cell (an axis, a curve crossing a word, even the thick stretch
+// of curve at a wave's peak, which covers about half a cell) leave the
+// character readable, so text written over a plot reads whole; the curve
+// goes on as braille in every cell beside the text, and a filled area still
+// shows. A blank character has nothing to show, so its cell shows any
+// drawing.
+bool shows_character(const CellPixels& pixels, const CellContent& content) {
+  const int drawn = drawing_pixels_over(pixels, content);
+  if (drawn == 0) return true;  // exactly the glyph, a blank included
+  if (glyph_is_blank(content.character)) return false;
+  return drawn * 4 <= kCellPx * kCellPx * 3;
 }
 
 int squared_distance(Rgb a, Rgb b) {
@@ -137,7 +163,7 @@ TerminalCell terminal_cell(const ScreenView& screen, CellPos cell) {
   TerminalCell shown;
   shown.background = palette[0];
   const CellContent& content = screen.cell(cell);
-  if (shows_glyph(pixels, content)) {
+  if (shows_character(pixels, content)) {
     const char32_t glyph = cp437_to_unicode(content.character);
     // Code 0 and the no-break space show as blanks; a blank needs no colour.
     shown.glyph = glyph == 0 || glyph == U'\u00A0' ? U' ' : glyph;

@@ -1,8 +1,8 @@
 // The screen as 80 × 25 terminal cells, and the bytes that draw them.
 //
 // Data flow: the screen's pixels, palette, remembered characters and
-// cursor mark → one TerminalCell each (a character where the cell still
-// shows exactly the glyph it last received, otherwise a braille pattern of
+// cursor mark → one TerminalCell each (the character it last received
+// unless a drawing covers most of the cell, otherwise a braille pattern of
 // its pixels) → the bytes that change what the terminal shows into that:
 // only the cells that differ from the frame written before, with cursor
 // moves and colours only where they change. Colours are written in the
@@ -27,9 +27,11 @@ struct TerminalCell {
 };
 
 // How cell `cell` of the screen is shown:
-// - when its pixels are exactly the glyph it last received, in the colour it
-//   was written in, on colour number 0: that character (code page 437 to
-//   Unicode) in that colour;
+// - when it holds a character (one whose glyph is not blank) and at most
+//   three quarters of its pixels (48 of 64) differ from that glyph in the
+//   colour it was written in on colour number 0, or when its pixels are
+//   exactly that glyph: that character (code page 437 to Unicode) in that
+//   colour, so that text written over a plot stays readable;
 // - otherwise its pixels of colour numbers other than 0 as a braille
 //   pattern, a dot for each 4 × 2 block with any such pixel, in the most
 //   frequent of those colours (a blank when there is none);

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -30,6 +31,10 @@ constexpr int kBellLength_ms = 150;
 // While a descriptor is waited on, the window's events are looked at this
 // often.
 constexpr int kEventSlice_ms = 10;
+// How long a screenshot's outcome stays in the title: it goes at the first
+// event or frame after that (a key wait with nothing else to do waits no
+// longer than this).
+constexpr std::chrono::milliseconds kTitleNoteLength{3000};
 
 bool named(const char* variable) {
   const char* value = std::getenv(variable);
@@ -166,6 +171,9 @@ struct WindowDisplay::Sdl {
   std::uint64_t shown_change_count = 0;
   FrameClock clock;
 
+  // When the title's screenshot note is due to go, while one is shown.
+  std::optional<std::chrono::steady_clock::time_point> title_note_ends;
+
   SDL_AudioDeviceID audio = 0;
   bool audio_tried = false;
   bool restored = false;
@@ -296,6 +304,29 @@ struct WindowDisplay::Sdl {
     clock.frame_shown();
   }
 
+  void show_title_note(const ScreenshotOutcome& outcome) {
+    if (restored) return;
+    const std::string title = std::string(kTitle) +
+                              (outcome.saved ? " - saved " : " - screenshot not saved: ") +
+                              outcome.detail;
+    SDL_SetWindowTitle(window, title.c_str());
+    title_note_ends = std::chrono::steady_clock::now() + kTitleNoteLength;
+  }
+
+  // The time left of the title's note, in milliseconds; -1 without one.
+  int title_note_left_ms() const {
+    if (!title_note_ends) return -1;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+        *title_note_ends - std::chrono::steady_clock::now());
+    return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+  }
+
+  void end_title_note_when_due() {
+    if (!title_note_ends || title_note_left_ms() > 0) return;
+    title_note_ends.reset();
+    SDL_SetWindowTitle(window, kTitle);
+  }
+
   void close_window() {
     if (closed) return;
     closed = true;
@@ -358,6 +389,7 @@ struct WindowDisplay::Sdl {
 
   void handle_events() {
     if (restored) return;
+    end_title_note_when_due();
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) handle(event);
     translator.events_done(actions);
@@ -396,6 +428,11 @@ struct WindowDisplay::Sdl {
 
   bool wait(int fd, int timeout_ms) const {
     if (restored) return fd >= 0 && wait_readable(fd, -1, timeout_ms).first_ready;
+    // The title's note ends the wait when it is due to go.
+    const int note_left_ms = title_note_left_ms();
+    if (note_left_ms >= 0 && (timeout_ms < 0 || note_left_ms < timeout_ms)) {
+      timeout_ms = note_left_ms;
+    }
     if (fd < 0) {
       if (timeout_ms < 0) {
         SDL_WaitEvent(nullptr);
@@ -448,6 +485,9 @@ void WindowDisplay::screen_changed() {
 }
 
 void WindowDisplay::ring() { sdl_->ring(); }
+void WindowDisplay::screenshot_taken(const ScreenshotOutcome& outcome) {
+  sdl_->show_title_note(outcome);
+}
 void WindowDisplay::show_now() { sdl_->present(); }
 void WindowDisplay::handle_events() { sdl_->handle_events(); }
 bool WindowDisplay::wait(int fd, int timeout_ms) { return sdl_->wait(fd, timeout_ms); }

@@ -12,8 +12,9 @@
 // looks hung while the program computes, and at every key wait.
 //
 // The window takes Alt+Enter (full screen on and off) and PrtSc
-// (a screenshot, at once) for itself. Closing it hides it at once; the next
-// key wait ends the program.
+// (a screenshot, at once) for itself; a screenshot's outcome, the file's
+// name or why it failed, shows in the title for a few seconds. Closing it
+// hides it at once; the next key wait ends the program.
 #pragma once
 
 #include <functional>
@@ -43,6 +44,7 @@ class WindowDisplay final : public Display {
 
   void screen_changed() override;
   void ring() override;
+  void screenshot_taken(const ScreenshotOutcome& outcome) override;
   void show_now() override;
   void handle_events() override;
   bool wait(int fd, int timeout_ms) override;

@@ -21,7 +21,7 @@
 namespace talvorin::platform {
 
 // Changes whenever this table or a type it passes changes.
-inline constexpr int kWindowModuleInterface = 1;
+inline constexpr int kWindowModuleInterface = 2;
 
 struct WindowModule {
   int interface = 0;
