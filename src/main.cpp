@@ -3,8 +3,9 @@
 // The command line only chooses how the platform is provided (the display,
 // a key script, the screenshots folder, the export of computed functions);
 // the dialogue itself takes no arguments. `talvorin levels` is the
-// bound-state companion, with a command line of its own. The dialogue runs
-// to its end through the closing steps, which report a run-time error on
+// bound-state companion, with a command line of its own (left out of the
+// browser edition, whose page has no command line). The dialogue runs to
+// its end through the closing steps, which report a run-time error on
 // the console (the screen, or standard output when that is not the
 // console), close the results file and wait for a key where the console is
 // interactive; then the display is restored. The exit status is 0 however
@@ -18,8 +19,10 @@
 
 #include "dialogue/program.h"
 #include "dialogue/text_screen.h"
+#ifndef __EMSCRIPTEN__
 #include "levels/levels_command.h"
-#include "platform/posix_file_system.h"
+#endif
+#include "platform/program_file_system.h"
 #include "platform/standard_output.h"
 #include "platform/system_clock.h"
 #include "results/function_export.h"
@@ -27,7 +30,9 @@
 int main(int argc, char** argv) {
   using namespace talvorin;
 
+#ifndef __EMSCRIPTEN__
   if (argc > 1 && std::string_view(argv[1]) == "levels") return run_levels_command(argc, argv);
+#endif
 
   TextScreen screen;
   const Console console = open_console(argc, argv, screen);
@@ -35,7 +40,7 @@ int main(int argc, char** argv) {
   Platform& platform = *console.platform;
 
   StandardOutput standard_output;
-  PosixFileSystem file_system;
+  ProgramFileSystem file_system;
   SystemClock clock;
   Program program(screen, {
                               .keys = platform.keys(),

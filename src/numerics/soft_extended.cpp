@@ -165,11 +165,11 @@ Extended divide(Extended a, Extended b) {
   // a second word of quotient and the remainder's sticky bit follow.
   const int shift = x.significand >= y.significand ? 63 : 64;
   const Uint128 dividend = Uint128{x.significand} << shift;
-  const Uint128 first = dividend / y.significand;
-  const Uint128 remainder = dividend - first * y.significand;
-  const Uint128 second = (remainder << 64) / y.significand;
-  const bool rest = (remainder << 64) - second * y.significand != 0;
-  const Uint128 quotient = (first << 64) | second | (rest ? 1 : 0);
+  const wide::QuotientAndRemainder first =
+      wide::divide(wide::high_half(dividend), wide::low_half(dividend), y.significand);
+  const wide::QuotientAndRemainder second = wide::divide(first.remainder, 0, y.significand);
+  const Uint128 quotient =
+      (Uint128{first.quotient} << 64) | second.quotient | (second.remainder != 0 ? 1 : 0);
   return round_to_extended(negative, x.scale - y.scale - shift - 64, quotient);
 }
 

@@ -19,6 +19,7 @@ enum class DisplayChoice : unsigned char {
   Window,    // an SDL window showing the screen at a 4:3 picture
   Terminal,  // the screen drawn in the terminal, keys read in raw mode
   None,      // an invisible screen in memory
+  Browser,   // the browser edition's page (its only display; not an option)
 };
 
 // The shape of the pictures PrtSc writes.

@@ -19,9 +19,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -31,6 +29,7 @@
 #include "platform/private/key_feeds.h"
 #include "platform/private/key_script.h"
 #include "platform/private/none_display.h"
+#include "platform/private/session_keys.h"
 #include "platform/private/terminal_display.h"
 #include "platform/private/terminal_mode.h"
 #include "platform/private/window_loader.h"
@@ -45,6 +44,7 @@ namespace {
 using platform::Display;
 using platform::KeyAction;
 using platform::KeyFeed;
+using platform::SessionKeys;
 
 constexpr int kStandardInput = 0;
 constexpr int kStandardOutput = 1;
@@ -116,48 +116,6 @@ std::vector<KeyAction> read_key_script(const std::string& file_name) {
   ::close(fd);
   return platform::parse_key_script(text, file_name);
 }
-
-class SessionKeys final : public KeySource {
- public:
-  SessionKeys(Display& display, std::unique_ptr<KeyFeed> feed, bool holds_typed_ahead,
-              std::function<void()> take_screenshot)
-      : display_(display),
-        feed_(std::move(feed)),
-        holds_typed_ahead_(holds_typed_ahead),
-        take_screenshot_(std::move(take_screenshot)) {}
-
-  std::optional<Key> wait_key() override {
-    display_.show_now();
-    for (;;) {
-      display_.handle_events();
-      if (display_.closed()) throw BreakRequest{.window_closed = true};
-      while (!queue_.empty()) {
-        const KeyAction action = queue_.front();
-        queue_.pop_front();
-        if (action.kind == KeyAction::Kind::Screenshot) take_screenshot_();
-        if (action.kind == KeyAction::Kind::Key) return action.key;
-      }
-      if (feed_->fill(queue_, display_) == KeyFeed::Result::Ended && queue_.empty()) {
-        return std::nullopt;
-      }
-    }
-  }
-
-  void discard_waiting_keys() override {
-    // Keys of a script or of redirected input are not typed ahead: they
-    // are each read in turn.
-    if (!holds_typed_ahead_) return;
-    queue_.clear();
-    feed_->discard_typed_ahead(display_);
-  }
-
- private:
-  Display& display_;
-  std::unique_ptr<KeyFeed> feed_;
-  bool holds_typed_ahead_ = false;
-  std::function<void()> take_screenshot_;
-  std::deque<KeyAction> queue_;
-};
 
 class PlatformSession final : public Platform {
  public:
@@ -269,32 +227,6 @@ class PlatformSession final : public Platform {
 
 std::unique_ptr<Platform> Platform::open(const PlatformOptions& options, const ScreenView& screen) {
   return std::make_unique<PlatformSession>(options, screen);
-}
-
-StartUp start_up(int argc, const char* const* argv) {
-  std::vector<std::string_view> arguments;
-  for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
-  try {
-    const CommandLine line = parse_command_line(arguments);
-    switch (line.request) {
-      case CommandLine::Request::Help:
-        std::fputs(help_text().c_str(), stdout);
-        return {std::nullopt, 0};
-      case CommandLine::Request::Version:
-        std::fputs(version_text().c_str(), stdout);
-        return {std::nullopt, 0};
-      case CommandLine::Request::Run:
-        break;
-    }
-    return {line.options, 0};
-  } catch (const StartupError& error) {
-    return {std::nullopt, report_startup_error(error)};
-  }
-}
-
-int report_startup_error(const StartupError& error) {
-  std::fprintf(stderr, "talvorin: %s\n", error.message.c_str());
-  return 2;
 }
 
 }  // namespace talvorin

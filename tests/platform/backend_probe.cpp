@@ -40,6 +40,8 @@ const char* display_name(DisplayChoice display) {
       return "terminal";
     case DisplayChoice::None:
       return "none";
+    case DisplayChoice::Browser:
+      return "browser";
   }
   return "?";
 }

@@ -12,8 +12,36 @@ __extension__ using Uint128 = unsigned __int128;
 constexpr std::uint64_t high_half(Uint128 value) { return static_cast<std::uint64_t>(value >> 64); }
 constexpr std::uint64_t low_half(Uint128 value) { return static_cast<std::uint64_t>(value); }
 
+// The exact 128-bit product of two 64-bit numbers from four products of
+// their 32-bit halves, each exact in 64 bits. The same number as the 128-bit
+// multiplication; the one the browser edition uses, whose WebAssembly has a
+// 64-bit multiply but none giving 128 bits, so that the compiler's own
+// 128-bit product there is a call of its run-time library.
+constexpr Uint128 product_of_halves(std::uint64_t a, std::uint64_t b) {
+  constexpr std::uint64_t kLow32 = 0xFFFFFFFFu;
+  const std::uint64_t a_low = a & kLow32;
+  const std::uint64_t a_high = a >> 32;
+  const std::uint64_t b_low = b & kLow32;
+  const std::uint64_t b_high = b >> 32;
+  const std::uint64_t low_low = a_low * b_low;
+  const std::uint64_t low_high = a_low * b_high;
+  const std::uint64_t high_low = a_high * b_low;
+  const std::uint64_t high_high = a_high * b_high;
+  // Bits 32 to 95 of the product, less than 3 · 2^32 before the carry out.
+  const std::uint64_t middle = (low_low >> 32) + (low_high & kLow32) + (high_low & kLow32);
+  const std::uint64_t low = (middle << 32) | (low_low & kLow32);
+  const std::uint64_t high = high_high + (low_high >> 32) + (high_low >> 32) + (middle >> 32);
+  return (Uint128{high} << 64) | low;
+}
+
 // The exact 128-bit product of two 64-bit numbers.
-constexpr Uint128 product(std::uint64_t a, std::uint64_t b) { return Uint128{a} * b; }
+constexpr Uint128 product(std::uint64_t a, std::uint64_t b) {
+#if defined(__wasm32__)
+  return product_of_halves(a, b);
+#else
+  return Uint128{a} * b;
+#endif
+}
 
 // The high 128 bits of the 256-bit product a · b (truncated).
 constexpr Uint128 product_high(Uint128 a, Uint128 b) {
@@ -23,6 +51,58 @@ constexpr Uint128 product_high(Uint128 a, Uint128 b) {
   const Uint128 low = product(low_half(a), low_half(b));
   const Uint128 middle = Uint128{high_half(low)} + low_half(middle_a) + low_half(middle_b);
   return high + high_half(middle_a) + high_half(middle_b) + high_half(middle);
+}
+
+// The quotient and remainder of (high · 2^64 + low) / divisor, for high <
+// divisor (so that the quotient fits in 64 bits), by long division in 32-bit
+// digits with 64-bit divisions only (Knuth's algorithm D for two digits):
+// the same numbers as the 128-bit division. The one the browser edition
+// uses, whose 128-bit division is otherwise a call of the compiler's
+// run-time library.
+struct QuotientAndRemainder {
+  std::uint64_t quotient = 0;
+  std::uint64_t remainder = 0;
+};
+constexpr QuotientAndRemainder divide_by_digits(std::uint64_t high, std::uint64_t low,
+                                                std::uint64_t divisor) {
+  constexpr std::uint64_t kDigit = std::uint64_t{1} << 32;
+  constexpr std::uint64_t kLow32 = kDigit - 1;
+  // Normalised: the divisor's top bit set, the dividend shifted with it.
+  const int shift = std::countl_zero(divisor);
+  divisor <<= shift;
+  const std::uint64_t divisor_high = divisor >> 32;
+  const std::uint64_t divisor_low = divisor & kLow32;
+  const std::uint64_t top = shift == 0 ? high : (high << shift) | (low >> (64 - shift));
+  const std::uint64_t bottom = low << shift;
+  // One 32-bit quotient digit of `part` (three digits) / divisor: estimated
+  // from the top two and the divisor's top digit, corrected at most twice.
+  const auto digit = [&](std::uint64_t part_high, std::uint64_t next_digit) {
+    std::uint64_t estimate = part_high / divisor_high;
+    std::uint64_t rest = part_high - estimate * divisor_high;
+    while (estimate >= kDigit || estimate * divisor_low > ((rest << 32) | next_digit)) {
+      --estimate;
+      rest += divisor_high;
+      if (rest >= kDigit) break;
+    }
+    return estimate;
+  };
+  const std::uint64_t quotient_high = digit(top, bottom >> 32);
+  const std::uint64_t middle = (top << 32) + (bottom >> 32) - quotient_high * divisor;
+  const std::uint64_t quotient_low = digit(middle, bottom & kLow32);
+  const std::uint64_t remainder = (middle << 32) + (bottom & kLow32) - quotient_low * divisor;
+  return {(quotient_high << 32) | quotient_low, remainder >> shift};
+}
+
+// (high · 2^64 + low) / divisor and its remainder, for high < divisor.
+constexpr QuotientAndRemainder divide(std::uint64_t high, std::uint64_t low,
+                                      std::uint64_t divisor) {
+#if defined(__wasm32__)
+  return divide_by_digits(high, low, divisor);
+#else
+  const Uint128 dividend = (Uint128{high} << 64) | low;
+  const Uint128 quotient = dividend / divisor;
+  return {low_half(quotient), low_half(dividend - quotient * divisor)};
+#endif
 }
 
 constexpr int leading_zeros(Uint128 value) {

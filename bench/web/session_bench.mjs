@@ -1,0 +1,54 @@
+// The browser edition's cost against the native program's: the whole
+// 16383-point hydrogen session (the first prompt to the written results
+// file), typed key by key into the page in chromium, counting only the
+// time the program runs (the page's own account, key waits left out), and
+// the same keys as a key script to the native program without a display.
+// Also the time from opening the file to the first prompt, and the page's
+// size.
+//
+//   node bench/web/session_bench.mjs PAGE NATIVE [RUNS]
+import { execFileSync } from 'node:child_process';
+import { statSync, writeFileSync } from 'node:fs';
+import { join, resolve } from 'node:path';
+
+import { Browser, temporaryFolder } from '../../tests/web/session.mjs';
+
+const [pageArgument, nativeArgument, runsText = '3'] = process.argv.slice(2);
+const page = resolve(pageArgument);
+const native = resolve(nativeArgument);
+process.env.TALVORIN_PAGE = page;
+const runs = Number(runsText);
+const script = '16383\n1\n1\n0\n-0.5\n20\n\n\nx\nresultado.txt\n';
+
+function best(values) { return Math.min(...values); }
+
+const nativeTimes = [];
+for (let i = 0; i < runs + 1; ++i) {
+  const folder = temporaryFolder();
+  writeFileSync(join(folder, 'keys.txt'), script);
+  const started = process.hrtime.bigint();
+  execFileSync(native, ['--display=none', '--keys=keys.txt'], { cwd: folder, stdio: 'ignore' });
+  const elapsed = Number(process.hrtime.bigint() - started) / 1e6;
+  if (i > 0) nativeTimes.push(elapsed);  // the first warms the caches
+}
+
+const browser = await Browser.launch();
+const pageTimes = [];
+const startupTimes = [];
+for (let i = 0; i < runs; ++i) {
+  const session = await browser.open();
+  startupTimes.push(session.startup_ms);
+  await session.type(script);
+  await session.download('resultado.txt');
+  pageTimes.push(await session.page.evaluate(() => Module.talvorinPage.busyMs));
+  await session.close();
+}
+await browser.close();
+
+const nativeMs = best(nativeTimes);
+const pageMs = best(pageTimes);
+console.log(`page size:                     ${statSync(page).size} bytes`);
+console.log(`first prompt after opening:    ${best(startupTimes).toFixed(0)} ms (best of ${runs})`);
+console.log(`16383-point session, native:   ${nativeMs.toFixed(1)} ms (best of ${runs}, whole process)`);
+console.log(`16383-point session, browser:  ${pageMs.toFixed(1)} ms (best of ${runs}, program time)`);
+console.log(`browser / native:              ${(pageMs / nativeMs).toFixed(2)}`);

@@ -1,0 +1,63 @@
+#include "platform/browser_file_system.h"
+
+#include <emscripten.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "platform/cp437.h"
+
+namespace talvorin {
+
+namespace {
+
+// clang-format off
+EM_JS(void, page_download, (const char* name, const std::uint8_t* bytes, int size,
+                            const char* media_type), {
+  Module.talvorinPage.download(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size),
+                               UTF8ToString(media_type));
+});
+// clang-format on
+
+// The file as the program writes it; at a successful close its bytes are
+// read back from the page's file system and offered.
+class DownloadedFile final : public OutputFile {
+ public:
+  DownloadedFile(std::unique_ptr<OutputFile> file, std::string name)
+      : file_(std::move(file)), name_(std::move(name)) {}
+
+  void write(std::span<const std::uint8_t> bytes) override { file_->write(bytes); }
+
+  void close() override {
+    file_->close();
+    std::ifstream in(name_, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    // The name's bytes are code page 437 text, as the program typed them.
+    std::string name;
+    for (const char byte : std::filesystem::path(name_).filename().string()) {
+      name += cp437_to_utf8(static_cast<std::uint8_t>(byte));
+    }
+    offer_download(name, bytes, "text/plain");
+  }
+
+ private:
+  std::unique_ptr<OutputFile> file_;
+  std::string name_;
+};
+
+}  // namespace
+
+std::unique_ptr<OutputFile> BrowserFileSystem::open_for_writing(const std::string& name) {
+  return std::make_unique<DownloadedFile>(files_.open_for_writing(name), name);
+}
+
+void offer_download(const std::string& file_name, std::span<const std::uint8_t> bytes,
+                    const std::string& media_type) {
+  page_download(file_name.c_str(), bytes.data(), static_cast<int>(bytes.size()),
+                media_type.c_str());
+}
+
+}  // namespace talvorin

@@ -1,0 +1,161 @@
+#include "platform/private/browser_display.h"
+
+#include <emscripten.h>
+
+#include <array>
+#include <span>
+#include <string_view>
+#include <utility>
+
+namespace talvorin::platform {
+
+namespace {
+
+constexpr double kFramePeriod_ms = 1000.0 / 60.0;
+// The page's clock is a call out of the module, dearer than most changes
+// of the screen (a point, a cell): it is read at every 32nd change only.
+// While the program computes, changes come many times a millisecond, so a
+// frame is late by well under one; a key wait shows the screen anyway.
+constexpr unsigned kChangesPerClockRead = 32;
+constexpr int kKeyTextBytes = 16;
+
+// The page's side of the display: web/page.js makes Module.talvorinPage.
+// clang-format off
+EM_JS(void, page_present, (const std::uint8_t* rgba, int width_px, int height_px), {
+  Module.talvorinPage.present(HEAPU8.subarray(rgba, rgba + width_px * height_px * 4),
+                              width_px, height_px);
+});
+
+// The next key event the page holds: its USB usage code and modifier bits
+// (see web/page.js), its text written as UTF-8 to `text`; -1 when none.
+EM_JS(int, page_next_key, (char* text, int text_bytes), {
+  const event = Module.talvorinPage.nextKey();
+  if (event === null) return -1;
+  stringToUTF8(event.text, text, text_bytes);
+  return event.code;
+});
+
+// Resolves at the page's next turn of its event loop, after it has painted
+// and handled its events.
+EM_ASYNC_JS(void, page_yield, (), {
+  await Module.talvorinPage.nextTurn();
+});
+
+// Resolves when the page holds a key event, or after `timeout_ms` (-1: no
+// limit).
+EM_ASYNC_JS(void, page_wait_key, (int timeout_ms), {
+  await Module.talvorinPage.keyEvent(timeout_ms);
+});
+
+EM_JS(int, page_has_key, (), {
+  return Module.talvorinPage.hasKey() ? 1 : 0;
+});
+
+EM_JS(void, page_ring, (), {
+  Module.talvorinPage.ring();
+});
+
+EM_JS(void, page_program_ended, (), {
+  Module.talvorinPage.programEnded();
+});
+// clang-format on
+
+// Bits of the page's key code above the 16 bits of the USB usage.
+constexpr int kShiftBit = 1 << 16;
+constexpr int kCtrlBit = 1 << 17;
+constexpr int kAltBit = 1 << 18;
+constexpr int kNumLockBit = 1 << 19;
+
+}  // namespace
+
+BrowserDisplay::BrowserDisplay(const ScreenView& screen, std::function<void()> take_screenshot)
+    : screen_(screen),
+      take_screenshot_(std::move(take_screenshot)),
+      rgba_(static_cast<std::size_t>(kScreenWidthPx) * kScreenHeightPx * 4) {
+  present();
+}
+
+// The only place that reads the program's screen.
+void BrowserDisplay::present() {
+  if (restored_) return;
+  next_frame_ms_ = emscripten_get_now() + kFramePeriod_ms;
+  const std::uint64_t change_count = screen_.change_count();
+  if (frame_valid_ && change_count == shown_change_count_) return;
+  const std::array<Rgb, kPaletteSize> palette = screen_.palette();
+  const std::span<const ColourNumber> numbers = screen_.pixels();
+  std::uint8_t* out = rgba_.data();
+  for (const ColourNumber number : numbers) {
+    const Rgb colour = palette[number & 15];
+    out[0] = colour.red;
+    out[1] = colour.green;
+    out[2] = colour.blue;
+    out[3] = 255;
+    out += 4;
+  }
+  shown_change_count_ = change_count;
+  frame_valid_ = true;
+  page_present(rgba_.data(), kScreenWidthPx, kScreenHeightPx);
+}
+
+void BrowserDisplay::screen_changed() {
+  if (++changes_since_clock_read_ < kChangesPerClockRead) return;
+  changes_since_clock_read_ = 0;
+  if (restored_ || emscripten_get_now() < next_frame_ms_) return;
+  present();
+  page_yield();
+  handle_events();
+}
+
+void BrowserDisplay::ring() {
+  if (!restored_) page_ring();
+}
+
+void BrowserDisplay::show_now() { present(); }
+
+void BrowserDisplay::handle_events() {
+  if (restored_) return;
+  std::array<char, kKeyTextBytes> text = {};
+  for (;;) {
+    const int code = page_next_key(text.data(), static_cast<int>(text.size()));
+    if (code < 0) break;
+    const WindowModifiers modifiers = {
+        .shift = (code & kShiftBit) != 0,
+        .ctrl = (code & kCtrlBit) != 0,
+        .left_alt = (code & kAltBit) != 0,
+        .right_alt = false,  // the page tells AltGr apart: its text is the character
+        .num_lock = (code & kNumLockBit) != 0,
+    };
+    translator_.key_down(static_cast<UsbKey>(code & 0xFFFF), modifiers, 0, actions_);
+    const std::string_view typed(text.data());
+    if (!typed.empty()) translator_.text_input(typed, actions_);
+    translator_.events_done(actions_);
+  }
+  for (const KeyAction& action : actions_) {
+    if (action.kind == KeyAction::Kind::Screenshot) {
+      take_screenshot_();
+    } else {
+      keys_.push_back(action);
+    }
+  }
+  actions_.clear();
+}
+
+bool BrowserDisplay::wait(int /*fd*/, int timeout_ms) {
+  if (restored_ || timeout_ms == 0 || page_has_key() != 0) return false;
+  page_wait_key(timeout_ms);
+  return false;
+}
+
+void BrowserDisplay::take_keys(std::vector<KeyAction>& keys) {
+  keys.insert(keys.end(), keys_.begin(), keys_.end());
+  keys_.clear();
+}
+
+void BrowserDisplay::restore() {
+  if (restored_) return;
+  present();
+  restored_ = true;
+  page_program_ended();
+}
+
+}  // namespace talvorin::platform

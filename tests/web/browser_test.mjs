@@ -1,0 +1,280 @@
+// The browser edition in a real browser: the built page opened from disk in
+// Debian's chromium, typed into key by key, against the native program
+// given the same keys. Each test waits for the page to say that the program
+// waits for a key (or has ended), never for a time.
+import assert from 'node:assert/strict';
+import { existsSync, readFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+
+import {
+  Browser, canvasNumbers, decodePng, differences, filesIn, kWidth, runNative,
+} from './session.mjs';
+
+// The hydrogen ground state as the README's session types it, up to the
+// zoom question.
+const kDefault = '\n1\n1\n0\n-0.5\n20\n';
+// From the zoom question to the question about another calculation: no
+// zoom, no new energy, a key after the density plot.
+const kToAnother = '\n\nx';
+
+let browser;
+before(async () => { browser = await Browser.launch(); });
+after(async () => { await browser.close(); });
+
+// The canvas must show the native picture; the one place allowed to differ
+// is the line editor's cursor mark, which the canvas shows and a
+// screenshot leaves out: one 8 × 8 cell whose pixels (all, or rows 4 … 7 in
+// insert mode) are the picture's colour numbers exclusive-ored with the
+// text colour.
+function assertSameScreen(rgba, png, what) {
+  const picture = decodePng(png);
+  const differing = differences(rgba, picture);
+  if (differing.length === 0) return;
+  const cells = new Set(differing.map(([x, y]) => `${x >> 3},${y >> 3}`));
+  assert.equal(cells.size, 1, `${what}: the canvas differs in cells ${[...cells].slice(0, 8)}`);
+  const [column, row] = [...cells][0].split(',').map(Number);
+  const shown = canvasNumbers(rgba, picture.palette);
+  const at = (x, y) => (row * 8 + y) * kWidth + column * 8 + x;
+  const mark = shown[at(0, 7)] ^ picture.numbers[at(0, 7)];
+  assert.notEqual(mark, 0, `${what}: the cursor cell's bottom row is not marked`);
+  const firstMarkedRow = shown[at(0, 0)] === picture.numbers[at(0, 0)] ? 4 : 0;
+  for (let y = 0; y < 8; ++y) {
+    for (let x = 0; x < 8; ++x) {
+      const expected = picture.numbers[at(x, y)] ^ (y >= firstMarkedRow ? mark : 0);
+      assert.equal(shown[at(x, y)], expected, `${what}: cursor cell pixel ${x},${y}`);
+    }
+  }
+}
+
+// The results file with its first line (the date and time of the run) left
+// out.
+function withoutDateLine(bytes) {
+  const text = Buffer.from(bytes);
+  const end = text.indexOf('\r\n');
+  assert.ok(end > 0, 'the results file has a first line');
+  assert.match(text.toString('latin1', 0, end), /^\d\d-\d\d-\d{4} {4}\d\d:\d\d:\d\d$/);
+  return text.subarray(end);
+}
+
+describe('the default session', () => {
+  let session;
+  let native;
+  before(async () => {
+    native = runNative(`${kDefault}{PrtSc}${kToAnother}\nresultado.txt\n`);
+    session = await browser.open();
+  });
+  after(async () => { await session.close(); });
+
+  test('the first prompt shows soon after the file opens', () => {
+    assert.ok(session.startup_ms < 5000, `first prompt after ${session.startup_ms} ms`);
+    assert.deepEqual(session.errors, []);
+  });
+
+  test('typed key by key, the zoom question shows the native pixels', async () => {
+    await session.type(kDefault);
+    assertSameScreen(await session.canvas(), readFileSync(join(native, 'talvorin-001.png')),
+      'zoom question');
+  });
+
+  test('PrtSc downloads the native screenshot, byte for byte', async () => {
+    await session.press({ name: 'PrtSc' });
+    const png = await session.download('talvorin-001.png');
+    assert.deepEqual(png, readFileSync(join(native, 'talvorin-001.png')));
+    assert.equal(await session.state(), 'waiting');
+  });
+
+  test('the results file downloads under the typed name, as the native one', async () => {
+    await session.type(`${kToAnother}\nresultado.txt\n`);
+    assert.equal(await session.state(), 'ended');
+    const file = await session.download('resultado.txt');
+    assert.deepEqual(withoutDateLine(file),
+      withoutDateLine(readFileSync(join(native, 'resultado.txt'))));
+    assert.deepEqual(session.downloadedNames(), ['resultado.txt', 'talvorin-001.png']);
+  });
+
+  test('after the end the page offers a new run, and the screenshot numbers go on',
+    async () => {
+      assert.equal(await session.page.$eval('#ended', (panel) => panel.hidden), false);
+      await Promise.all([session.page.waitForNavigation(), session.page.click('#new-run')]);
+      await session.idle();
+      assert.equal(await session.state(), 'waiting');
+      await session.page.click('#screenshot');
+      await session.download('talvorin-002.png');
+    });
+});
+
+// Sessions that end at a key wait of the program: the canvas there is the
+// native program's screen at the same key, then a key ends the run.
+const kKeyWaits = [
+  // A division by zero inside the potential: the report and its key wait.
+  { name: 'a run-time error is reported with its key wait', keys: '\n3\n1\n1\n0\n1\n0\n-0.5\n20\n' },
+  // A folder that does not exist: "Path not found", and no download.
+  { name: 'a bad file name gives the native report', keys: `${kDefault}${kToAnother}\nnohay/x.txt\n` },
+  // The new-energy loop: a negative energy asks the radius again and
+  // integrates anew, up to the zoom question.
+  { name: 'the new-energy loop', keys: `${kDefault}\n-0.125\n30\n`, endKeys: '\n\nx\n\n' },
+  // A point array past its limits: "Overflow" before any potential.
+  { name: 'an oversized point count is reported', keys: '100000\n' },
+  // The line editor's keys, the cursor in insert mode at the end.
+  { name: 'editing keys at a prompt', keys: '125{Left}{Backspace}{End}7{Home}{Del}{Ins}{Right}',
+    endKeys: '{Esc}\n1\n1\n0\n-0.5\n20\n\n\nx\n\n' },
+  // é typed as a Spanish keyboard does, with its dead key.
+  { name: 'an accented key', keys: `${kDefault}${kToAnother}\nsé`, endKeys: '\n\n' },
+];
+
+describe('key waits', () => {
+  for (const { name, keys, endKeys = 'x' } of kKeyWaits) {
+    test(name, async () => {
+      const native = runNative(`${keys}{PrtSc}${endKeys}`);
+      const session = await browser.open();
+      try {
+        await session.type(keys);
+        assert.equal(await session.state(), 'waiting');
+        assertSameScreen(await session.canvas(), readFileSync(join(native, 'talvorin-001.png')),
+          name);
+        await session.type(endKeys);
+        assert.equal(await session.state(), 'ended');
+        assert.deepEqual(session.downloadedNames(),
+          filesIn(native).filter((file) => !file.endsWith('.png')));
+        assert.deepEqual(session.errors, []);
+      } finally {
+        await session.close();
+      }
+    });
+  }
+});
+
+describe('break', () => {
+  for (const breakKey of ['{Ctrl+C}', '{Ctrl+Break}']) {
+    test(`${breakKey} at a prompt ends the run as natively`, async () => {
+      const keys = `\n1\n1${breakKey}`;
+      const native = runNative(`${keys}{PrtSc}x`);
+      const session = await browser.open();
+      try {
+        await session.type(keys);
+        const waits = existsSync(join(native, 'talvorin-001.png'));
+        assert.equal(await session.state(), waits ? 'waiting' : 'ended');
+        if (waits) {
+          assertSameScreen(await session.canvas(),
+            readFileSync(join(native, 'talvorin-001.png')), breakKey);
+          await session.press({ text: 'x' });
+          assert.equal(await session.state(), 'ended');
+        }
+      } finally {
+        await session.close();
+      }
+    });
+  }
+});
+
+// The bell: the page's Web Audio tone, started by the first key. Each key
+// the line editor refuses rings once; an accepted key does not.
+describe('the bell', () => {
+  // Counts the tones the page starts.
+  function countTones() {
+    window.tonesStarted = 0;
+    const create = AudioContext.prototype.createOscillator;
+    AudioContext.prototype.createOscillator = function () {
+      const tone = create.call(this);
+      const start = tone.start.bind(tone);
+      tone.start = (...when) => { ++window.tonesStarted; start(...when); };
+      return tone;
+    };
+  }
+  const kCases = [
+    { keys: '{Alt+X}', tones: 1 },        // an Alt combination means nothing to the editor
+    { keys: '{Shift+Tab}', tones: 1 },    // nor does Shift+Tab
+    { keys: '{Alt+X}7{Alt+Q}', tones: 2 },
+    { keys: '12', tones: 0 },             // digits are typed
+  ];
+  for (const { keys, tones } of kCases) {
+    test(`${keys} rings ${tones} times`, async () => {
+      const session = await browser.open({ beforeLoad: countTones });
+      try {
+        await session.type(keys);
+        assert.equal(await session.page.evaluate(() => window.tonesStarted), tones);
+      } finally {
+        await session.close();
+      }
+    });
+  }
+});
+
+describe('the page', () => {
+  // While the 16383-point integration runs the page keeps painting: the
+  // program hands it frames, and the page's own animation frames still
+  // come (it does not freeze).
+  test('paints while the program computes', async () => {
+    function countFrames() {
+      window.framesWhileRunning = 0;
+      window.picturesWhileRunning = 0;
+      const running = () => document.body?.dataset.state === 'running';
+      const put = CanvasRenderingContext2D.prototype.putImageData;
+      CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+        if (running()) ++window.picturesWhileRunning;
+        return put.apply(this, args);
+      };
+      const frame = () => {
+        if (running()) ++window.framesWhileRunning;
+        requestAnimationFrame(frame);
+      };
+      requestAnimationFrame(frame);
+    }
+    const session = await browser.open({ beforeLoad: countFrames });
+    try {
+      await session.type('16383\n1\n1\n0\n-0.5\n20\n');
+      const counts = await session.page.evaluate(() => [window.framesWhileRunning,
+        window.picturesWhileRunning]);
+      assert.ok(counts[0] >= 2 && counts[1] >= 2, `frames, pictures while computing: ${counts}`);
+    } finally {
+      await session.close();
+    }
+  });
+
+
+  // The same file from a plain static web server (no special headers).
+  test('runs from a web server as from disk', async () => {
+    const server = createServer((request, response) => {
+      response.writeHead(200, { 'Content-Type': 'text/html' });
+      response.end(readFileSync(process.env.TALVORIN_PAGE));
+    });
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    const native = runNative(`${kDefault}{PrtSc}${kToAnother}\n\n`);
+    const session = await browser.open({
+      url: `http://127.0.0.1:${server.address().port}/talvorin.html`,
+    });
+    try {
+      await session.type(kDefault);
+      assertSameScreen(await session.canvas(), readFileSync(join(native, 'talvorin-001.png')),
+        'zoom question');
+    } finally {
+      await session.close();
+      server.close();
+    }
+  });
+
+  // The button enters full screen (it is not shown there); Alt+Enter
+  // switches both ways.
+  test('the button and Alt+Enter switch full screen, and the program sees no key', async () => {
+    const session = await browser.open();
+    try {
+      const fullScreen = () => session.page.evaluate(() => document.fullscreenElement?.id ?? null);
+      const before = await session.canvas();
+      await session.page.click('#fullscreen');
+      await session.page.waitForFunction(() => document.fullscreenElement !== null);
+      assert.equal(await fullScreen(), 'stage');
+      await session.press({ name: 'Alt+Enter' });
+      await session.page.waitForFunction(() => document.fullscreenElement === null);
+      await session.press({ name: 'Alt+Enter' });
+      await session.page.waitForFunction(() => document.fullscreenElement !== null);
+      assert.equal(await fullScreen(), 'stage');
+      assert.deepEqual(await session.canvas(), before);
+      assert.equal(await session.state(), 'waiting');
+      assert.equal(await session.page.evaluate(() => document.activeElement.id), 'screen');
+    } finally {
+      await session.close();
+    }
+  });
+});
