@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "dialogue/text_screen.h"
 #include "numerics/real.h"
+#include "platform/private/frame_clock.h"
 #include "support/terminal_emulator.h"
 
 namespace talvorin::platform {
@@ -29,15 +31,23 @@ TEST(TerminalDisplay, ScreenChangesAreShownAtMostOncePerFrame) {
   TerminalDisplay display(screen, {80, 25}, recorded.sink());
   screen.set_presenter(&display);
   screen.select_graphics_screen();
-  // A burst of changes, far quicker than a frame: the first is shown at
-  // once, the rest wait for the key wait.
+  // A burst of changes: the first is shown at once, the others at most once
+  // a frame period while the burst lasts (one more for the coarse clock's
+  // tick), and what is left waits for the key wait. The bound comes from the
+  // burst's own duration, so a slow machine only allows more frames.
+  const auto burst_start = std::chrono::steady_clock::now();
   for (int i = 0; i < 1000; ++i) write_text(screen, "x");
-  EXPECT_EQ(recorded.writes.size(), 1u);
+  const auto burst_us = std::chrono::duration_cast<std::chrono::microseconds>(
+                            std::chrono::steady_clock::now() - burst_start)
+                            .count();
+  EXPECT_GE(recorded.writes.size(), 1u);
+  EXPECT_LE(recorded.writes.size(),
+            static_cast<std::size_t>(2 + burst_us / FrameClock::kFramePeriod_us));
   display.show_now();
-  ASSERT_EQ(recorded.writes.size(), 2u);
-  // Nothing changed: nothing to write.
+  // Nothing changed since: nothing to write.
+  const std::size_t shown = recorded.writes.size();
   display.show_now();
-  EXPECT_EQ(recorded.writes.size(), 2u);
+  EXPECT_EQ(recorded.writes.size(), shown);
 
   TestTerminal terminal;
   for (const std::string& bytes : recorded.writes) terminal.apply(bytes);
