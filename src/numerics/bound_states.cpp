@@ -63,10 +63,10 @@ Shot read_shot(const Record& rec, long npts) {
   return shot;
 }
 
-// The inputs of a calculation, as the dialogue asks for them, in a record
-// of either solver.
+// The potential and L of a calculation, as the dialogue asks for them, in a
+// record of either solver.
 template <class Record>
-void set_inputs(Record& rec, const PotentialInputs& potential, int l, Real rmax) {
+void set_potential(Record& rec, const PotentialInputs& potential, int l) {
   rec.pot = potential.pot;
   rec.Z = potential.Z;
   rec.A = potential.A;
@@ -76,14 +76,14 @@ void set_inputs(Record& rec, const PotentialInputs& potential, int l, Real rmax)
   rec.D = potential.D;
   rec.N = potential.N;
   rec.L = real_of(l);
-  rec.Rmax = rmax;
 }
 
 // A grid of the Extended solver: every value kept in 64 bits.
 class FineGrid {
  public:
   FineGrid(const PotentialInputs& potential, int l, Real rmax, long npts) : npts_(npts) {
-    set_inputs(rec_, potential, l, rmax);
+    set_potential(rec_, potential, l);
+    rec_.Rmax = rmax;
     rec_.npts = whole(npts);
     rec_.P = ExtendedPoints(static_cast<std::size_t>(npts));
   }
@@ -118,7 +118,8 @@ class DialogueGrid {
   DialogueGrid(const PotentialInputs& potential, int l, Real rmax, Real npts) {
     rec_.npts = npts;
     rec_.P = PointArray::create(npts);
-    set_inputs(rec_, potential, l, rmax);
+    set_potential(rec_, potential, l);
+    rec_.Rmax = rmax;
   }
 
   Shot shoot(Real energy) {
@@ -149,15 +150,7 @@ struct PotentialShape {
 // evaluation.
 Extended coefficient_at(const PotentialInputs& potential, int l, Extended energy, double r) {
   ExtendedRunRecord rec;
-  rec.pot = potential.pot;
-  rec.Z = potential.Z;
-  rec.A = potential.A;
-  rec.a1 = potential.a1;
-  rec.a2 = potential.a2;
-  rec.H = potential.H;
-  rec.D = potential.D;
-  rec.N = potential.N;
-  rec.L = real_of(l);
+  set_potential(rec, potential, l);
   rec.E = energy;
   rec.r = real_of(r);
   return evaluate(rec);

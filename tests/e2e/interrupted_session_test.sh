@@ -32,15 +32,6 @@ fail() {
   exit 1
 }
 
-# Waits until a command succeeds; gives up after a minute, far beyond what
-# a sanitizer build on a busy machine needs.
-wait_until() {
-  for _ in $(seq 1 1200); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  return 1
-}
 
 pane_shows() { tmux_ capture-pane -p -t t | grep -q -- "$1"; }
 pane_lacks() { ! pane_shows "$1"; }

@@ -21,18 +21,7 @@ fail() {
   tmux_ capture-pane -p -t t >&2 2>/dev/null || true
   exit 1
 }
-# Waits up to 30 s for a command to succeed.
-wait_until() {
-  for _ in $(seq 1 600); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  return 1
-}
 running() { kill -0 "$program" 2>/dev/null; }
-# The program blocks in poll once it waits for a key: a key sent then is
-# read, not dropped as typed ahead.
-waits_for_a_key() { [[ "$(cat "/proc/$program/wchan" 2>/dev/null)" == *poll* ]]; }
 ended() { ! running; }
 # The lines of a results file for a point count of $1: the count made odd,
 # and the seven lines of the header.
@@ -83,7 +72,7 @@ case "$scenario" in
     [[ "$(cat -A "$work/out")" == '^M$'$'\n''Path not found in module TALVORIN at address 0004:'*'^M$' ]] ||
       fail "the log does not hold the report alone"
     running || fail "the window closed at once: no key wait"
-    wait_until waits_for_a_key || fail "no closing key wait"
+    wait_for_key_wait "$program"
     xdotool key q
     wait_until ended || fail "the key did not end the program"
     wait "$program" || fail "exit status $?"
@@ -95,7 +84,7 @@ case "$scenario" in
     start_window
     # xdotool types ← and ♪ through a key it maps for the moment: the program
     # must be reading the window's events then, so it waits for a key first.
-    wait_until waits_for_a_key || fail "no first prompt"
+    wait_for_key_wait "$program"
     # xdotool reads its text in the locale's encoding: UTF-8 whatever the
     # test's own locale is.
     LC_ALL=C.UTF-8 xdotool type -- "12←34♪"

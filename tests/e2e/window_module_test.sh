@@ -114,7 +114,7 @@ case "$scenario" in
 --keys=keys.txt 2>'$work/err'; echo \$? >'$work/status.new'; mv '$work/status.new' '$work/status'"
     # The status file, not a tmux channel: the server leaves with its last
     # pane, and a client that reaches it then could wait for ever.
-    wait_for_file "$work/status"
+    wait_until test -s "$work/status" || fail "talvorin did not end"
     status="$(cat "$work/status")"
     loaded_record
     session_ran "--display=terminal"

@@ -16,6 +16,15 @@ pane() { tmux_ capture-pane -p "$@" -t t; }
 # never comes. Patterns match bytes: a test passes in the C locale as in a
 # UTF-8 one, so a pattern stands for a non-ASCII character with ".*".
 
+# Waits until the command "$@" succeeds; returns 1 if it never does.
+wait_until() {
+  for _ in $(seq 1 1200); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
 # Waits until the pane shows a row matching $1.
 wait_for_pane() {
   local text
@@ -25,16 +34,6 @@ wait_for_pane() {
     sleep 0.05
   done
   fail "the pane never shows '$1'"
-}
-
-# Waits until the file $1 exists and is not empty, as a pane's command
-# leaves its exit status when it ends.
-wait_for_file() {
-  for _ in $(seq 1 1200); do
-    [[ -s "$1" ]] && return 0
-    sleep 0.05
-  done
-  fail "$1 never appears"
 }
 
 # The process id of the program named $1 that the pane's shell runs (a
