@@ -1,6 +1,10 @@
 #include "numerics/numerov.h"
 
+#include <array>
 #include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 
 namespace talvorin {
 
@@ -50,12 +54,6 @@ Extended green_sellin_zachor(const Record& rec) {
   return -((rec.Z - rec.N + one) + screening) / rec.r;
 }
 
-// 1 − h²·F / 12, the outer weights cm and cp.
-template <class Record>
-Extended outer_weight(const Record& rec) {
-  return one - power(rec.h, two) * rec.F / twelve;
-}
-
 template <class Record>
 void evaluate_at_r(Record& rec) {
   if (rec.pot == one) {
@@ -79,19 +77,79 @@ bool start_values_of(Record& rec) {
   return true;
 }
 
+// The bits of a field, which tell whether a radius has come before.
+std::uint32_t bits_of(Real x) { return x.bits(); }
+ExtendedBits bits_of(Extended x) { return x.bits(); }
+
+// The evaluations of the inward integration. There nothing that V and F
+// depend on changes but r (a `pot` other than 1, 2 or 3 keeps V as it is
+// throughout), and every radius comes three times: as r(i−1) of a point,
+// then as r(i) and r(i+1) of the next two. V and F are a function of the
+// radius there, so the values of the last three radii are kept and given
+// again, and h², the same at every point, is computed once: the same bits
+// as evaluating afresh, for about a third of the cost. A radius whose
+// evaluation raised an error is never kept, so errors come where they did.
+template <class Record>
+class InwardEvaluations {
+ public:
+  void evaluate_at(Record& rec) {
+    const auto r_bits = bits_of(rec.r);
+    for (std::size_t k = 0; k < evaluated_.size(); ++k) {
+      if (evaluated_[k] && evaluated_[k]->r_bits == r_bits) {
+        rec.V = evaluated_[k]->V;
+        rec.F = evaluated_[k]->F;
+        last_used_ = k;
+        return;
+      }
+    }
+    evaluate_at_r(rec);
+    // A new radius takes a free place, else that of the radius used last:
+    // the largest one of the point before, which no later point has.
+    std::size_t place = last_used_;
+    for (std::size_t k = 0; k < evaluated_.size(); ++k) {
+      if (!evaluated_[k]) {
+        place = k;
+        break;
+      }
+    }
+    evaluated_[place] = Evaluated{r_bits, rec.V, rec.F};
+    last_used_ = place;
+  }
+
+  // power(h, 2), computed where it is first needed.
+  Extended h_squared(const Record& rec) {
+    if (!h_squared_) h_squared_ = power(rec.h, two);
+    return *h_squared_;
+  }
+
+ private:
+  using Field = decltype(Record::r);
+  struct Evaluated {
+    decltype(bits_of(Field{})) r_bits = {};
+    Field V = {};
+    Field F = {};
+  };
+  std::array<std::optional<Evaluated>, 3> evaluated_ = {};
+  std::size_t last_used_ = 0;
+  std::optional<Extended> h_squared_ = {};
+};
+
 template <class Record>
 void integrate_inward(Record& rec, ProgressCounter* progress) {
+  InwardEvaluations<Record> evaluations;
+  // 1 − h²·F / 12, the outer weights cm and cp.
+  const auto outer_weight = [&] { return one - evaluations.h_squared(rec) * rec.F / twelve; };
   for (set(rec.i, rec.npts - one); rec.i >= two; rec.i = next_index(rec.i, minus_one)) {
     if (progress != nullptr) progress->show(store(rec.i));
     set(rec.r, (rec.i - one) * rec.h);
-    evaluate_at_r(rec);
-    set(rec.cm, outer_weight(rec));
+    evaluations.evaluate_at(rec);
+    set(rec.cm, outer_weight());
     set(rec.r, rec.h * rec.i);
-    evaluate_at_r(rec);
-    set(rec.c0, power(rec.h, two) * five * rec.F / twelve + one);
+    evaluations.evaluate_at(rec);
+    set(rec.c0, evaluations.h_squared(rec) * five * rec.F / twelve + one);
     set(rec.r, (rec.i + one) * rec.h);
-    evaluate_at_r(rec);
-    set(rec.F, outer_weight(rec));  // cp shares the field of F
+    evaluations.evaluate_at(rec);
+    set(rec.F, outer_weight());  // cp shares the field of F
     set(rec.P[rec.i - one], (rec.P[rec.i] * two * rec.c0 - rec.P[rec.i + one] * rec.F) / rec.cm);
   }
 }

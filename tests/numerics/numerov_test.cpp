@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "support/expect_error.h"
@@ -136,6 +139,115 @@ TEST(NumerovIntegrate, OneStepByHand) {
   EXPECT_EQ(rec.c0.bits(), c0.bits());
   EXPECT_EQ(rec.F.bits(), cp.bits()) << "cp is stored in the field of F";
   EXPECT_EQ(rec.r.value(), 3.0f);
+}
+
+// The inward recurrence as plainly written: every radius of every point
+// evaluated afresh, with the same operations in the same order. The
+// integration gives each radius's V and F again instead of evaluating it
+// three times; these runs hold it to the plain loop's bits.
+template <class Record>
+void integrate_afresh(Record& rec) {
+  using Field = decltype(Record::i);
+  const auto set = [](Field& field, Extended value) {
+    if constexpr (std::is_same_v<Field, Real>) {
+      field = store(value);
+    } else {
+      field = value;
+    }
+  };
+  const auto outer_weight = [&] { return 1_r - power(rec.h, 2_r) * rec.F / 12_r; };
+  for (set(rec.i, rec.npts - 1_r); rec.i >= 2_r; set(rec.i, rec.i - 1_r)) {
+    set(rec.r, (rec.i - 1_r) * rec.h);
+    evaluate(rec);
+    set(rec.cm, outer_weight());
+    set(rec.r, rec.h * rec.i);
+    evaluate(rec);
+    set(rec.c0, power(rec.h, 2_r) * 5_r * rec.F / 12_r + 1_r);
+    set(rec.r, (rec.i + 1_r) * rec.h);
+    evaluate(rec);
+    set(rec.F, outer_weight());
+    set(rec.P[rec.i - 1_r], (rec.P[rec.i] * 2_r * rec.c0 - rec.P[rec.i + 1_r] * rec.F) / rec.cm);
+  }
+}
+
+// One run of each potential, and one of a `pot` that keeps the V it finds.
+struct InwardRun {
+  const char* name;
+  float pot, Z, L, E, Rmax, npts, V;
+};
+constexpr InwardRun kInwardRuns[] = {
+    {"hydrogen ground state", 1, 1, 0, -0.5f, 20, 501, 0},
+    {"hydrogen 3d, a coarse grid", 1, 1, 2, -0.0555f, 40, 61, 0},
+    {"Velarquin", 2, 11, 1, -0.3f, 25, 303, 0},
+    {"Green-Sellin-Zachor, far into the asymptotic branch", 3, 11, 0, -0.2f, 30, 301, 0},
+    {"another pot keeps V", 5, 1, 1, -0.125f, 30, 201, -0.75f},
+};
+
+template <class Record>
+Record inward_record(const InwardRun& run) {
+  Record rec;
+  rec.pot = Real(run.pot);
+  rec.Z = Real(run.Z);
+  rec.A = Real(0.4f);
+  rec.a1 = Real(2.5f);
+  rec.a2 = Real(0.9f);
+  rec.H = Real(1.3f);
+  rec.D = Real(0.4f);
+  rec.N = Real(10.0f);
+  rec.L = Real(run.L);
+  rec.E = Real(run.E);
+  rec.Rmax = Real(run.Rmax);
+  rec.npts = Real(run.npts);
+  rec.V = Real(run.V);
+  return rec;
+}
+
+TEST(NumerovIntegrate, EveryRadiusAsIfEvaluatedAfresh) {
+  for (const InwardRun& run : kInwardRuns) {
+    SCOPED_TRACE(run.name);
+    const auto started = [&] {
+      RunRecord rec = inward_record<RunRecord>(run);
+      rec.P = PointArray::create(rec.npts);
+      EXPECT_TRUE(start_values(rec));
+      return rec;
+    };
+    RunRecord rec = started();
+    RunRecord plain = started();
+    testing::DiscardedProgress progress;
+    integrate(rec, progress);
+    integrate_afresh(plain);
+    for (int k = 0; k <= static_cast<int>(run.npts); ++k) {
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(at(rec, k)),
+                std::bit_cast<std::uint32_t>(at(plain, k)))
+          << "P[" << k << "]";
+    }
+    for (const auto field : {&RunRecord::i, &RunRecord::r, &RunRecord::V, &RunRecord::F,
+                             &RunRecord::cm, &RunRecord::c0}) {
+      EXPECT_EQ((rec.*field).bits(), (plain.*field).bits());
+    }
+
+    const auto wide_started = [&] {
+      ExtendedRunRecord wide = inward_record<ExtendedRunRecord>(run);
+      wide.npts = Real(run.npts);
+      wide.E = Real(run.E);
+      wide.P = ExtendedPoints(static_cast<std::size_t>(run.npts));
+      EXPECT_TRUE(start_values(wide));
+      return wide;
+    };
+    ExtendedRunRecord wide = wide_started();
+    ExtendedRunRecord wide_plain = wide_started();
+    integrate(wide);
+    integrate_afresh(wide_plain);
+    for (int k = 0; k <= static_cast<int>(run.npts); ++k) {
+      const Extended index = Real(static_cast<float>(k));
+      ASSERT_EQ(wide.P[index].bits(), wide_plain.P[index].bits()) << "P[" << k << "]";
+    }
+    for (const auto field :
+         {&ExtendedRunRecord::i, &ExtendedRunRecord::r, &ExtendedRunRecord::V,
+          &ExtendedRunRecord::F, &ExtendedRunRecord::cm, &ExtendedRunRecord::c0}) {
+      EXPECT_EQ((wide.*field).bits(), (wide_plain.*field).bits());
+    }
+  }
 }
 
 TEST(NumerovIntegrate, GrowthPastTheLargestRealIsOverflow) {
