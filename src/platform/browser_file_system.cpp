@@ -3,8 +3,6 @@
 #include <emscripten.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -21,31 +19,34 @@ EM_JS(void, page_download, (const char* name, const std::uint8_t* bytes, int siz
 });
 // clang-format on
 
-// The file as the program writes it; at a successful close its bytes are
-// read back from the page's file system and offered.
+// The file as the program writes it, into the page's file system (whose
+// rules and failures are the program's) and into a copy of its bytes here,
+// which a successful close offers: reading the file back byte by byte
+// would cost more than the whole of writing it.
 class DownloadedFile final : public OutputFile {
  public:
   DownloadedFile(std::unique_ptr<OutputFile> file, std::string name)
       : file_(std::move(file)), name_(std::move(name)) {}
 
-  void write(std::span<const std::uint8_t> bytes) override { file_->write(bytes); }
+  void write(std::span<const std::uint8_t> bytes) override {
+    file_->write(bytes);
+    bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+  }
 
   void close() override {
     file_->close();
-    std::ifstream in(name_, std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                          std::istreambuf_iterator<char>());
     // The name's bytes are code page 437 text, as the program typed them.
     std::string name;
     for (const char byte : std::filesystem::path(name_).filename().string()) {
       name += cp437_to_utf8(static_cast<std::uint8_t>(byte));
     }
-    offer_download(name, bytes, "text/plain");
+    offer_download(name, bytes_, "text/plain");
   }
 
  private:
   std::unique_ptr<OutputFile> file_;
   std::string name_;
+  std::vector<std::uint8_t> bytes_;
 };
 
 }  // namespace
