@@ -72,7 +72,7 @@ constexpr Unpacked unpack(Extended x) {
 inline Extended round_to_extended(bool negative, int scale, Uint128 magnitude) {
   if ((magnitude >> 127) == 0) {
     const int shift = wide::leading_zeros(magnitude);
-    magnitude <<= shift;
+    magnitude = wide::shift_left(magnitude, shift);
     scale -= shift;
   }
   // Now the leading bit is bit 127: value = (magnitude >> 64) · 2^(scale + 64).
@@ -164,7 +164,7 @@ Extended divide(Extended a, Extended b) {
   // The dividend shifted so that the first quotient word has 64 bits at most;
   // a second word of quotient and the remainder's sticky bit follow.
   const int shift = x.significand >= y.significand ? 63 : 64;
-  const Uint128 dividend = Uint128{x.significand} << shift;
+  const Uint128 dividend = wide::shift_left(x.significand, shift);
   const wide::QuotientAndRemainder first =
       wide::divide(wide::high_half(dividend), wide::low_half(dividend), y.significand);
   const wide::QuotientAndRemainder second = wide::divide(first.remainder, 0, y.significand);
@@ -270,7 +270,7 @@ struct Wide {
 constexpr Wide normalised(bool negative, int exponent, Uint128 significand) {
   if (significand == 0) return {};
   const int shift = wide::leading_zeros(significand);
-  return {negative, exponent - shift, significand << shift};
+  return {negative, exponent - shift, wide::shift_left(significand, shift)};
 }
 
 constexpr Wide wide_of(Extended x) {
@@ -302,7 +302,7 @@ constexpr Wide add(Wide a, Wide b) {
   // One bit of headroom for the carry of a sum.
   const Uint128 x = a.significand >> 1;
   const int distance = a.exponent - b.exponent + 1;
-  const Uint128 y = distance >= 128 ? 0 : b.significand >> distance;
+  const Uint128 y = distance >= 128 ? 0 : wide::shift_right(b.significand, distance);
   const Uint128 result = a.negative == b.negative ? x + y : x - y;
   return normalised(a.negative, a.exponent + 1, result);
 }
@@ -373,7 +373,7 @@ constexpr std::array<Uint128, 26> kTwoToCoefficients = [] {
 constexpr Uint128 fixed_128(const Wide& a) {
   const int shift = -a.exponent - 128;
   if (a.significand == 0 || shift >= 128) return 0;
-  return a.significand >> shift;
+  return wide::shift_right(a.significand, shift);
 }
 constexpr Wide wide_of_fixed(Uint128 fixed) { return normalised(false, -126, fixed); }
 
@@ -410,7 +410,11 @@ constexpr Uint128 series(const std::array<Uint128, N>& coefficients, std::size_t
 // by v's leading 64 bits, good to 2^-63: one step takes it to about 2^-126.
 constexpr Wide reciprocal(const Wide& v) {
   const std::uint64_t leading = wide::high_half(v.significand);  // v ≈ leading · 2^(exponent + 64)
-  const Wide y = normalised(false, -127 - v.exponent - 64, (Uint128{1} << 127) / leading);
+  // 2^127 / leading by the 64-bit long division where the quotient has 64
+  // bits, as it has for every leading above 2^63.
+  const Uint128 quotient = leading > kIntegerBit ? wide::divide(kIntegerBit, 0, leading).quotient
+                                                 : (Uint128{1} << 127) / leading;
+  const Wide y = normalised(false, -127 - v.exponent - 64, quotient);
   return multiply(y, add(wide_of(std::int64_t{2}), negated(multiply(v, y))));
 }
 
@@ -523,7 +527,7 @@ Wide two_to_minus_1(Extended f) {
     return exp_minus_1(multiply(wide_f, kLn2), kExpCoefficients.size(), kExpCoefficients.size());
   }
   // |f| ≥ 1/256 has no bit below 2^-72: f · 2^128 is exact.
-  const Uint128 f_fixed = wide_f.significand >> (-128 - wide_f.exponent);
+  const Uint128 f_fixed = wide::shift_right(wide_f.significand, -128 - wide_f.exponent);
   const auto j = static_cast<int>((f_fixed + (Uint128{1} << 120)) >> 121);
   const Uint128 g = Uint128{static_cast<std::uint64_t>(j)} << 121;
   const bool toward_zero = f_fixed < g;
@@ -584,19 +588,23 @@ Extended square_root(Extended x) {
   // S = m · 2^shift with an even exponent left: S in [2^126, 2^128), and
   // its root q, the largest whole number with q² ≤ S, has 64 bits.
   const int shift = (value.scale & 1) != 0 ? 63 : 64;
-  const Uint128 s = Uint128{value.significand} << shift;
+  const Uint128 s = wide::shift_left(value.significand, shift);
   const int half_scale = (value.scale - shift) / 2;
   // A double's root is within a few thousand units of q; one Newton step
   // and the last corrections make it exact.
+  constexpr std::uint64_t kLargest = ~std::uint64_t{0};
   const double approximate = std::sqrt(std::ldexp(static_cast<double>(wide::high_half(s)), 64));
-  Uint128 q = approximate >= 0x1p64 ? ~std::uint64_t{0} : static_cast<std::uint64_t>(approximate);
-  q = (q + s / static_cast<std::uint64_t>(q)) >> 1;
-  if (q > ~std::uint64_t{0}) q = ~std::uint64_t{0};
-  while (q * q > s) --q;
-  while (q < ~std::uint64_t{0} && (q + 1) * (q + 1) <= s) ++q;
-  const Uint128 remainder = s - q * q;
+  std::uint64_t q = approximate >= 0x1p64 ? kLargest : static_cast<std::uint64_t>(approximate);
+  const Uint128 quotient = wide::high_half(s) < q
+                               ? wide::divide(wide::high_half(s), wide::low_half(s), q).quotient
+                               : s / q;
+  const Uint128 step = (Uint128{q} + quotient) >> 1;
+  q = step > kLargest ? kLargest : wide::low_half(step);
+  while (wide::product(q, q) > s) --q;
+  while (q < kLargest && wide::product(q + 1, q + 1) <= s) ++q;
+  const Uint128 remainder = s - wide::product(q, q);
   // √S ≥ q + ½ exactly when S − q² > q; it is never exactly q + ½.
-  Uint128 result = q << 64;
+  Uint128 result = Uint128{q} << 64;
   if (remainder > q)
     result |= Uint128{kIntegerBit} | 1;
   else if (remainder != 0)

@@ -90,5 +90,40 @@ TEST(WideInteger, TheDivisionByDigitsIsTheWideDivision) {
   }
 }
 
+// The shifts from 64-bit halves (the browser edition's) are the 128-bit
+// shifts' numbers: every shift count, at the boundary between the halves,
+// for values with bits in either half or both.
+TEST(WideInteger, TheShiftsInHalvesAreTheWideShifts) {
+  constexpr std::uint64_t kMax = ~std::uint64_t{0};
+  const Uint128 edges[] = {
+      0,
+      1,
+      Uint128{1} << 63,
+      Uint128{1} << 64,
+      Uint128{1} << 127,
+      Uint128{kMax},
+      Uint128{kMax} << 64,
+      (Uint128{kMax} << 64) | kMax,
+      (Uint128{0xB8AA3B295C17F0BBull} << 64) | 0xBE87FED0691D3E89ull,
+  };
+  for (const Uint128 value : edges) {
+    for (int shift = 0; shift < 128; ++shift) {
+      ASSERT_EQ(shift_left_in_halves(value, shift), value << shift) << shift;
+      ASSERT_EQ(shift_right_in_halves(value, shift), value >> shift) << shift;
+      ASSERT_EQ(shift_left(value, shift), value << shift) << shift;
+      ASSERT_EQ(shift_right(value, shift), value >> shift) << shift;
+    }
+  }
+  SplitMix random(0x5EED'0003);
+  for (int i = 0; i < 100000; ++i) {
+    const Uint128 value = (Uint128{random()} << 64 | random()) >> (random() % 128);
+    const int shift = static_cast<int>(random() % 128);
+    ASSERT_EQ(shift_left_in_halves(value, shift), value << shift) << shift;
+    ASSERT_EQ(shift_right_in_halves(value, shift), value >> shift) << shift;
+  }
+  static_assert(shift_left_in_halves(1, 127) == Uint128{1} << 127);
+  static_assert(shift_right_in_halves(Uint128{1} << 127, 127) == 1);
+}
+
 }  // namespace
 }  // namespace talvorin::wide

@@ -12,6 +12,42 @@ __extension__ using Uint128 = unsigned __int128;
 constexpr std::uint64_t high_half(Uint128 value) { return static_cast<std::uint64_t>(value >> 64); }
 constexpr std::uint64_t low_half(Uint128 value) { return static_cast<std::uint64_t>(value); }
 
+// value << shift and value >> shift for 0 ≤ shift < 128, formed from the
+// two 64-bit halves: the same numbers as the 128-bit shifts. The ones the
+// browser edition uses, whose WebAssembly has no 128-bit shift, so that the
+// compiler's own shift there by a variable amount is a call of its run-time
+// library.
+constexpr Uint128 shift_left_in_halves(Uint128 value, int shift) {
+  const std::uint64_t low = low_half(value);
+  if (shift == 0) return value;
+  if (shift >= 64) return Uint128{low << (shift - 64)} << 64;
+  const std::uint64_t high = (high_half(value) << shift) | (low >> (64 - shift));
+  return (Uint128{high} << 64) | (low << shift);
+}
+constexpr Uint128 shift_right_in_halves(Uint128 value, int shift) {
+  const std::uint64_t high = high_half(value);
+  if (shift == 0) return value;
+  if (shift >= 64) return high >> (shift - 64);
+  const std::uint64_t low = (low_half(value) >> shift) | (high << (64 - shift));
+  return (Uint128{high >> shift} << 64) | low;
+}
+
+// value << shift and value >> shift, for 0 ≤ shift < 128.
+constexpr Uint128 shift_left(Uint128 value, int shift) {
+#if defined(__wasm32__)
+  return shift_left_in_halves(value, shift);
+#else
+  return value << shift;
+#endif
+}
+constexpr Uint128 shift_right(Uint128 value, int shift) {
+#if defined(__wasm32__)
+  return shift_right_in_halves(value, shift);
+#else
+  return value >> shift;
+#endif
+}
+
 // The exact 128-bit product of two 64-bit numbers from four products of
 // their 32-bit halves, each exact in 64 bits. The same number as the 128-bit
 // multiplication; the one the browser edition uses, whose WebAssembly has a
@@ -115,8 +151,8 @@ constexpr int leading_zeros(Uint128 value) {
 constexpr Uint128 shift_right_sticky(Uint128 value, int shift) {
   if (shift <= 0) return value;
   if (shift >= 128) return value != 0 ? 1 : 0;
-  const bool lost = (value << (128 - shift)) != 0;
-  return (value >> shift) | (lost ? 1 : 0);
+  const bool lost = shift_left(value, 128 - shift) != 0;
+  return shift_right(value, shift) | (lost ? 1 : 0);
 }
 
 }  // namespace talvorin::wide
