@@ -167,10 +167,24 @@ Extended divide(Extended a, Extended b) {
   const Uint128 dividend = wide::shift_left(x.significand, shift);
   const wide::QuotientAndRemainder first =
       wide::divide(wide::high_half(dividend), wide::low_half(dividend), y.significand);
+  const int scale = x.scale - y.scale - shift - 64;
+  // The first word has all 64 bits, so a normal result is rounded at its
+  // end: of the rest of the quotient, remainder / divisor, only whether it
+  // lies below, at or above one half counts, and the remainder tells that
+  // without the second division. A subnormal one is rounded further up and
+  // needs the second word.
+  if (scale + 127 + kBias > 0) {
+    const std::uint64_t remainder = first.remainder;
+    const std::uint64_t to_divisor = y.significand - remainder;
+    const std::uint64_t rest = remainder > to_divisor    ? kIntegerBit + 1
+                               : remainder == to_divisor ? kIntegerBit
+                                                         : (remainder != 0 ? 1 : 0);
+    return round_to_extended(negative, scale, (Uint128{first.quotient} << 64) | rest);
+  }
   const wide::QuotientAndRemainder second = wide::divide(first.remainder, 0, y.significand);
   const Uint128 quotient =
       (Uint128{first.quotient} << 64) | second.quotient | (second.remainder != 0 ? 1 : 0);
-  return round_to_extended(negative, x.scale - y.scale - shift - 64, quotient);
+  return round_to_extended(negative, scale, quotient);
 }
 
 // Extended with its program checks: an infinite result from finite operands
