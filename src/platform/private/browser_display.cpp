@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <array>
+#include <cstring>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -81,15 +82,17 @@ void BrowserDisplay::present() {
   next_frame_ms_ = emscripten_get_now() + kFramePeriod_ms;
   const std::uint64_t change_count = screen_.change_count();
   if (frame_valid_ && change_count == shown_change_count_) return;
+  // Each colour's four bytes as one word, stored at once: the screen has
+  // 128000 pixels, and a key wait shows it each time.
   const std::array<Rgb, kPaletteSize> palette = screen_.palette();
+  std::array<std::array<std::uint8_t, 4>, kPaletteSize> words = {};
+  for (std::size_t i = 0; i < palette.size(); ++i) {
+    words[i] = {palette[i].red, palette[i].green, palette[i].blue, 255};
+  }
   const std::span<const ColourNumber> numbers = screen_.pixels();
   std::uint8_t* out = rgba_.data();
   for (const ColourNumber number : numbers) {
-    const Rgb colour = palette[number & 15];
-    out[0] = colour.red;
-    out[1] = colour.green;
-    out[2] = colour.blue;
-    out[3] = 255;
+    std::memcpy(out, words[number & 15].data(), 4);
     out += 4;
   }
   shown_change_count_ = change_count;
