@@ -23,6 +23,8 @@
 //   talvorin_soak --sessions=100000 --binary=build/soft/src/talvorin
 //       --compare-binary=build/soft/src/talvorin_x87 --terminal-every=10
 //       --standard-input-every=5
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -41,6 +43,21 @@ bool take(std::string_view argument, std::string_view name, std::string& value) 
     return false;
   value = std::string(argument.substr(name.size() + 1));
   return true;
+}
+
+// `name` as a shell would find it: a name without a slash is looked for in
+// the folders of PATH (the sessions are started by execv, which does not).
+std::string found_on_path(const std::string& name) {
+  if (name.find('/') != std::string::npos) return name;
+  const char* path = std::getenv("PATH");
+  std::string_view folders = path ? path : "";
+  while (!folders.empty()) {
+    const std::size_t colon = folders.find(':');
+    const std::filesystem::path candidate = std::filesystem::path(folders.substr(0, colon)) / name;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
+    folders = colon == std::string_view::npos ? "" : folders.substr(colon + 1);
+  }
+  return name;
 }
 
 int usage() {
@@ -85,6 +102,7 @@ int main(int argc, char** argv) {
         options.compare_binary = std::filesystem::absolute(value);
       } else if (take(argument, "--launcher", value)) {
         options.launcher = talvorin::testing::words_of(value);
+        if (!options.launcher.empty()) options.launcher[0] = found_on_path(options.launcher[0]);
       } else if (take(argument, "--second-every", value)) {
         options.second_binary_every = static_cast<unsigned>(std::stoul(value));
       } else if (take(argument, "--seconds", value)) {
