@@ -14,6 +14,7 @@
 #include <poll.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,7 +24,6 @@
 #include <fstream>
 #include <set>
 #include <string>
-#include <thread>
 
 #include "support/program_run.h"
 #include "support/session_check.h"
@@ -164,16 +164,23 @@ TEST(FileFaults, APipeWhoseReaderLeavesIsADeviceError) {
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
   const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   ASSERT_GE(reader, 0);
-  std::thread read_a_little([reader] {
+  // The reader is a process of its own, not a thread: in a cross build this
+  // test runs under the emulator, whose fork of a process with a second
+  // thread can hang the child before it starts the program.
+  const pid_t reader_process = ::fork();
+  ASSERT_GE(reader_process, 0);
+  if (reader_process == 0) {
     ::fcntl(reader, F_SETFL, 0);
     pollfd ready = {reader, POLLIN, 0};
     ::poll(&ready, 1, 20000);
     char bytes[100];
     [[maybe_unused]] const ssize_t got = ::read(reader, bytes, sizeof bytes);
-    ::close(reader);
-  });
+    ::_exit(0);
+  }
+  ::close(reader);
   const ProgramRun run = run_script(folder.path(), session_to_the_file_name("16383") + "pipe\n");
-  read_a_little.join();
+  int reader_status = 0;
+  ::waitpid(reader_process, &reader_status, 0);
   EXPECT_EQ(run.killed_by_signal, 0);
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_EQ(run.standard_output, report("Device I/O error", "0004:0018"));

@@ -99,6 +99,9 @@ SessionResult run_session(std::uint64_t seed, const fs::path& binary,
   SessionReport& failure = result.report;
   failure.seed = seed;
   failure.binary = binary.string();
+  for (const std::string& word : launcher) {
+    failure.launcher += (failure.launcher.empty() ? "" : " ") + word;
+  }
   failure.on_terminal = on_terminal;
   failure.from_standard_input = from_standard_input;
   failure.plan = make_session_plan(seed, from_standard_input);
@@ -157,8 +160,9 @@ SessionResult run_session(std::uint64_t seed, const fs::path& binary,
 }  // namespace
 
 SessionReport run_one_session(std::uint64_t seed, const fs::path& binary,
+                              const std::vector<std::string>& launcher,
                               std::chrono::milliseconds bound, SessionKind kind) {
-  return run_session(seed, binary, bound, kind, testing::built_program_launcher()).report;
+  return run_session(seed, binary, bound, kind, launcher).report;
 }
 
 SoakTally run_soak(const SoakOptions& options) {
@@ -188,7 +192,7 @@ SoakTally run_soak(const SoakOptions& options) {
                                : standard_input ? SessionKind::StandardInput
                                                 : SessionKind::KeyScript;
       SessionResult result = run_session(options.first_seed + index, binary, options.session_bound,
-                                         kind, testing::built_program_launcher());
+                                         kind, options.launcher);
       bool differs = false;
       if (options.compare_binary) {
         const SessionResult other = run_session(options.first_seed + index, *options.compare_binary,
@@ -240,6 +244,7 @@ std::string describe(const SessionReport& failure) {
        << "), ending: " << failure.ending << "\n";
   for (const std::string& problem : failure.problems) text << "  problem: " << problem << "\n";
   text << "  replay: talvorin_soak --replay=" << failure.seed << " --binary=" << failure.binary
+       << (failure.launcher.empty() ? "" : " '--launcher=" + failure.launcher + "'")
        << (failure.on_terminal ? " --terminal" : "")
        << (failure.from_standard_input ? " --standard-input" : "") << "\n";
   text << "  walk:\n";

@@ -25,6 +25,10 @@ struct SoakOptions {
   std::uint64_t sessions = 300;
   unsigned jobs = 0;  // sessions run at once; 0: one for each core
   std::filesystem::path binary;
+  // The words that start `binary` and `second_binary`: the emulator when
+  // they are a cross build's programs (testing::built_program_launcher()
+  // for the build's own), none for a program of this machine.
+  std::vector<std::string> launcher;
   // Every `second_binary_every`-th session runs this build instead.
   std::optional<std::filesystem::path> second_binary;
   unsigned second_binary_every = 4;
@@ -52,6 +56,7 @@ struct SoakOptions {
 struct SessionReport {
   std::uint64_t seed = 0;
   std::string binary;
+  std::string launcher;  // its words, joined with blanks
   bool on_terminal = false;
   bool from_standard_input = false;
   std::vector<std::string> problems;
@@ -78,11 +83,13 @@ struct SoakTally {
 
 SoakTally run_soak(const SoakOptions& options);
 
-// One session alone, in a fresh folder: its ending and its problems.
 // How a session is fed and shown.
 enum class SessionKind { KeyScript, Terminal, StandardInput };
 
+// One session alone, in a fresh folder: its ending and its problems.
+// `launcher` as in SoakOptions.
 SessionReport run_one_session(std::uint64_t seed, const std::filesystem::path& binary,
+                              const std::vector<std::string>& launcher,
                               std::chrono::milliseconds bound,
                               SessionKind kind = SessionKind::KeyScript);
 

@@ -4,18 +4,27 @@
 //                 [--second-binary=PATH] [--second-every=K] [--seconds=T]
 //                 [--session-bound-ms=MS] [--chunk=N] [--terminal-every=K]
 //                 [--standard-input-every=K] [--compare-binary=PATH]
-//   talvorin_soak --replay=SEED [--binary=PATH] [--terminal | --standard-input]
+//                 [--launcher=WORDS]
+//   talvorin_soak --replay=SEED [--binary=PATH] [--launcher=WORDS]
+//                 [--terminal | --standard-input]
 //
 // A soak runs its sessions in chunks and prints the counts so far after
 // each one; it ends after N sessions or T seconds, with status 1 when a
 // session failed. --replay runs one session again and prints its walk, its
 // key script and what was wrong with it. --compare-binary runs every session
 // on that build too and counts as failed each one whose files, screenshots,
-// standard output or ending differ, e.g. the x87 build against the software
-// one:
+// standard output or ending differ. --launcher gives the words that start
+// --binary and --second-binary (the emulator, for a cross build's programs;
+// by default this build's own launcher), e.g. the ARM build under qemu,
+// against the native one:
+//   build/release/tests/soak/talvorin_soak --binary=build/aarch64/src/talvorin
+//       --launcher=qemu-aarch64 --compare-binary=build/release/src/talvorin
+// or the x87 build against the software one:
 //   talvorin_soak --sessions=100000 --binary=build/soft/src/talvorin
 //       --compare-binary=build/soft/src/talvorin_x87 --terminal-every=10
 //       --standard-input-every=5
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -36,13 +45,29 @@ bool take(std::string_view argument, std::string_view name, std::string& value) 
   return true;
 }
 
+// `name` as a shell would find it: a name without a slash is looked for in
+// the folders of PATH (the sessions are started by execv, which does not).
+std::string found_on_path(const std::string& name) {
+  if (name.find('/') != std::string::npos) return name;
+  const char* path = std::getenv("PATH");
+  std::string_view folders = path ? path : "";
+  while (!folders.empty()) {
+    const std::size_t colon = folders.find(':');
+    const std::filesystem::path candidate = std::filesystem::path(folders.substr(0, colon)) / name;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
+    folders = colon == std::string_view::npos ? "" : folders.substr(colon + 1);
+  }
+  return name;
+}
+
 int usage() {
-  std::cerr
-      << "usage: talvorin_soak [--sessions=N] [--first-seed=S] [--jobs=J] [--binary=PATH]\n"
-         "                     [--second-binary=PATH] [--second-every=K] [--seconds=T]\n"
-         "                     [--session-bound-ms=MS] [--chunk=N] [--terminal-every=K]\n"
-         "                     [--standard-input-every=K] [--compare-binary=PATH]\n"
-         "       talvorin_soak --replay=SEED [--binary=PATH] [--terminal | --standard-input]\n";
+  std::cerr << "usage: talvorin_soak [--sessions=N] [--first-seed=S] [--jobs=J] [--binary=PATH]\n"
+               "                     [--second-binary=PATH] [--second-every=K] [--seconds=T]\n"
+               "                     [--session-bound-ms=MS] [--chunk=N] [--terminal-every=K]\n"
+               "                     [--standard-input-every=K] [--compare-binary=PATH]\n"
+               "                     [--launcher=WORDS]\n"
+               "       talvorin_soak --replay=SEED [--binary=PATH] [--launcher=WORDS]\n"
+               "                     [--terminal | --standard-input]\n";
   return 2;
 }
 
@@ -51,6 +76,7 @@ int usage() {
 int main(int argc, char** argv) {
   SoakOptions options;
   options.binary = talvorin::testing::built_program();
+  options.launcher = talvorin::testing::built_program_launcher();
   options.sessions = 10000;
   std::uint64_t chunk = 20000;
   double seconds = 1e9;
@@ -74,6 +100,9 @@ int main(int argc, char** argv) {
         options.second_binary = std::filesystem::absolute(value);
       } else if (take(argument, "--compare-binary", value)) {
         options.compare_binary = std::filesystem::absolute(value);
+      } else if (take(argument, "--launcher", value)) {
+        options.launcher = talvorin::testing::words_of(value);
+        if (!options.launcher.empty()) options.launcher[0] = found_on_path(options.launcher[0]);
       } else if (take(argument, "--second-every", value)) {
         options.second_binary_every = static_cast<unsigned>(std::stoul(value));
       } else if (take(argument, "--seconds", value)) {
@@ -105,7 +134,7 @@ int main(int argc, char** argv) {
 
   if (replay) {
     const SessionReport session =
-        run_one_session(*replay, options.binary, options.session_bound, kind);
+        run_one_session(*replay, options.binary, options.launcher, options.session_bound, kind);
     std::cout << describe(session);
     std::cout << "standard output: " << session.standard_output << "\n";
     return session.problems.empty() ? 0 : 1;

@@ -9,6 +9,15 @@
 //
 // TALVORIN_SOAK_SESSIONS and TALVORIN_SOAK_SEED change the count and the
 // first seed; talvorin_soak runs a soak by hand, as long as wanted.
+//
+// A cross build runs this test from the native reference build, not under
+// the emulator: the program under test is the cross build's, started through
+// its launcher, and the soak around it, which starts sessions from many
+// threads at once, is a program of this machine (the emulator's fork of a
+// process with many threads can hang the child before it starts the
+// program). TALVORIN_SOAK_BINARY, TALVORIN_SOAK_LAUNCHER and
+// TALVORIN_SOAK_COMPARE_BINARY name that program, its launcher and the
+// build whose sessions it must repeat.
 #include "soak/soak.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +25,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "support/program_run.h"
@@ -28,9 +38,21 @@ std::uint64_t from_environment(const char* name, std::uint64_t fallback) {
   return value && *value ? std::stoull(value) : fallback;
 }
 
+std::optional<std::string> text_from_environment(const char* name) {
+  const char* value = std::getenv(name);
+  if (value && *value) return value;
+  return std::nullopt;
+}
+
 TEST(Soak, RandomSessionsEndSoundly) {
   SoakOptions options;
   options.binary = testing::built_program();
+  options.launcher = testing::built_program_launcher();
+  if (const auto binary = text_from_environment("TALVORIN_SOAK_BINARY")) {
+    options.binary = *binary;
+    options.launcher =
+        testing::words_of(text_from_environment("TALVORIN_SOAK_LAUNCHER").value_or(""));
+  }
   options.first_seed = from_environment("TALVORIN_SOAK_SEED", 1);
   options.sessions = from_environment("TALVORIN_SOAK_SESSIONS", 300);
   options.terminal_every = 10;
@@ -39,14 +61,13 @@ TEST(Soak, RandomSessionsEndSoundly) {
   // emulator a session runs some twenty times slower: the longest (a plot
   // loop run to its 2^24 index limit in software arithmetic) takes half a
   // minute or more there.
-  options.session_bound =
-      std::chrono::seconds(testing::built_program_launcher().empty() ? 60 : 300);
+  options.session_bound = std::chrono::seconds(options.launcher.empty() ? 60 : 300);
   options.total_bound = std::chrono::seconds(400);
-#ifdef TALVORIN_REFERENCE_BINARY
   // A cross build's sessions run again on the native reference build, and
   // each must leave the same bytes there.
-  options.compare_binary = TALVORIN_REFERENCE_BINARY;
-#endif
+  if (const auto reference = text_from_environment("TALVORIN_SOAK_COMPARE_BINARY")) {
+    options.compare_binary = *reference;
+  }
 
   const SoakTally tally = run_soak(options);
   const std::string summary = describe(tally, options);

@@ -27,12 +27,14 @@ void make_pipe(int ends[2]) {
 
 }  // namespace
 
-std::vector<std::string> built_program_launcher() {
+std::vector<std::string> words_of(const std::string& text) {
   std::vector<std::string> words;
-  std::istringstream text(TALVORIN_PROGRAM_LAUNCHER);
-  for (std::string word; text >> word;) words.push_back(word);
+  std::istringstream stream(text);
+  for (std::string word; stream >> word;) words.push_back(word);
   return words;
 }
+
+std::vector<std::string> built_program_launcher() { return words_of(TALVORIN_PROGRAM_LAUNCHER); }
 
 ProgramRun run_talvorin(const ProgramRequest& request) {
   int input[2], output[2], error[2];

@@ -30,6 +30,9 @@ std::filesystem::path built_program();
 // emulator and its options in a cross build, none in a native one.
 std::vector<std::string> built_program_launcher();
 
+// The words of `text`, split at blanks (a launcher given as one string).
+std::vector<std::string> words_of(const std::string& text);
+
 struct ProgramRun {
   int exit_status = -1;      // the status it exited with, or -1
   int killed_by_signal = 0;  // the signal that ended it, or 0
