@@ -192,6 +192,7 @@ void normalise(RunRecord& record) { normalise_points(record); }
 
 ExtendedPoints::ExtendedPoints(std::size_t upper_bound) : elements_(upper_bound + 1) {}
 
+// NOLINTNEXTLINE(readability-convert-member-functions-to-static): the check reads the size.
 std::size_t ExtendedPoints::offset(Extended index) const {
   // The indices are whole numbers below 2^24, so the Real holds them exactly.
   const float stored = store(index).value();

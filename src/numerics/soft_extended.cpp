@@ -426,8 +426,11 @@ constexpr Wide reciprocal(const Wide& v) {
   const std::uint64_t leading = wide::high_half(v.significand);  // v ≈ leading · 2^(exponent + 64)
   // 2^127 / leading by the 64-bit long division where the quotient has 64
   // bits, as it has for every leading above 2^63.
-  const Uint128 quotient = leading > kIntegerBit ? wide::divide(kIntegerBit, 0, leading).quotient
-                                                 : (Uint128{1} << 127) / leading;
+  // v is normalised, so leading ≥ 2^63 is never 0.
+  const Uint128 quotient =
+      leading > kIntegerBit
+          ? wide::divide(kIntegerBit, 0, leading).quotient
+          : (Uint128{1} << 127) / leading;  // NOLINT(clang-analyzer-core.DivideZero)
   const Wide y = normalised(false, -127 - v.exponent - 64, quotient);
   return multiply(y, add(wide_of(std::int64_t{2}), negated(multiply(v, y))));
 }
@@ -537,7 +540,7 @@ Wide two_to_minus_1(Extended f) {
   const int exponent = wide_f.exponent + 127;  // |f| in [2^exponent, 2^(exponent + 1))
   if (exponent < -8) return two_to_minus_1_series(wide_f, 13, 8);
   // Beyond ½, which the exponential core never passes, the plain series.
-  if (exponent >= -1 && (wide_f.significand << 1) != 0) {
+  if (exponent > -1 || (exponent == -1 && (wide_f.significand << 1) != 0)) {
     return exp_minus_1(multiply(wide_f, kLn2), kExpCoefficients.size(), kExpCoefficients.size());
   }
   // |f| ≥ 1/256 has no bit below 2^-72: f · 2^128 is exact.
@@ -618,6 +621,7 @@ Extended square_root(Extended x) {
   while (q < kLargest && wide::product(q + 1, q + 1) <= s) ++q;
   const Uint128 remainder = s - wide::product(q, q);
   // √S ≥ q + ½ exactly when S − q² > q; it is never exactly q + ½.
+  // NOLINTNEXTLINE(clang-analyzer-core.UndefinedBinaryOperatorResult): 64 bits moved up within 128.
   Uint128 result = Uint128{q} << 64;
   if (remainder > q)
     result |= Uint128{kIntegerBit} | 1;
@@ -632,7 +636,9 @@ std::int16_t to_integer(Extended x) {
   if (is_infinite(x)) raise_numerics(ErrorNumber::Overflow);
   const Extended rounded = round_to_integral(x, false);
   if (is_zero(rounded)) return 0;
+  // A whole number other than 0 is at least 1: its exponent is 0 or more.
   const int exponent = biased_exponent(rounded) - kBias;
+  if (exponent < 0) return 0;
   if (exponent > 15) raise_numerics(ErrorNumber::Overflow);
   const auto magnitude = static_cast<std::int32_t>(rounded.bits().significand >> (63 - exponent));
   const std::int32_t whole = is_negative(rounded) ? -magnitude : magnitude;

@@ -136,7 +136,7 @@ Extended rounded(std::uint64_t significand, bool at_least_half, bool more_than_h
 }  // namespace
 
 Extended to_extended(std::uint64_t digits, int exponent10) {
-  if (digits == 0) return Extended();
+  if (digits == 0) return {};
 
   if (exponent10 >= 0) {
     // An exact whole number: keep its top 64 bits, the rest decides the rounding.

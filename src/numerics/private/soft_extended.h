@@ -75,7 +75,7 @@ constexpr Extended absolute(Extended a) {
 
 // Exact comparison; -0 equals +0. No NaN exists, so the order is total.
 std::partial_ordering operator<=>(Extended a, Extended b);
-inline bool operator==(Extended a, Extended b) { return (a <=> b) == 0; }
+inline bool operator==(Extended a, Extended b) { return std::is_eq(a <=> b); }
 
 // Store: round to nearest, ties to even, at 24 bits, in one rounding.
 // Too large for a Real is "Overflow"; too small gives a subnormal or zero,

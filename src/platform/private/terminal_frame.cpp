@@ -1,5 +1,6 @@
 #include "platform/private/terminal_frame.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -47,10 +48,7 @@ int drawing_pixels_over(const CellPixels& pixels, const CellContent& content) {
 }
 
 bool glyph_is_blank(std::uint8_t character) {
-  for (const std::uint8_t glyph_row : kFont8x8[character]) {
-    if (glyph_row != 0) return false;
-  }
-  return true;
+  return std::ranges::all_of(kFont8x8[character], [](std::uint8_t row) { return row == 0; });
 }
 
 // Whether a cell holding a character shows it: it does unless a drawing
