@@ -47,9 +47,16 @@ for path in /usr/bin/talvorin /usr/lib/talvorin/talvorin-window.so \
 done
 outside="$(grep -v '^/$' <<<"$contents" | grep -v '^/usr' || true)"
 [[ -z "$outside" ]] || fail "files outside /usr: $outside"
-# Every picture the guide shows is in the package.
+# Every picture the guide and the README show is in the package, where
+# their links point from the installed copies.
 for picture in $(grep -o 'guide/[a-z0-9-]*\.png' "$top/docs/guide.md" | sort -u); do
   grep -qx "/usr/share/doc/talvorin/$picture" <<<"$contents" || fail "the package lacks $picture"
+done
+readme="$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/talvorin/README.md)"
+for link in $(grep -o -e '](\([^)]*\))' -e 'src="[^"]*"' <<<"$readme" | grep -v '://' |
+  sed -e 's/^](\(.*\))$/\1/' -e 's/^src="\(.*\)"$/\1/'); do
+  grep -qx "/usr/share/doc/talvorin/$link" <<<"$contents" ||
+    fail "the installed README links to $link, which the package lacks"
 done
 # names FIELD: the package names of the control field FIELD.
 names() { dpkg-deb --field "$deb" "$1" | tr ',|' '\n\n' | sed 's/^ *//; s/ .*//'; }
