@@ -10,6 +10,6 @@
 namespace talvorin {
 
 // Draws the plot. Uses the record's ymax (= Pmax²), Rtot and i.
-void draw_charge_density_plot(RunRecord& record, Canvas& canvas);
+void draw_charge_density_plot(RunRecord& rec, Canvas& canvas);
 
 }  // namespace talvorin

@@ -17,6 +17,6 @@ namespace talvorin {
 // Rtot and i. A zoom factor below 1 widens the window as any other does,
 // but the point loops stop at i = npts: the whole function is drawn in the
 // left part of the screen and the ticks go on beyond it.
-void draw_wave_function_plot(RunRecord& record, Canvas& canvas);
+void draw_wave_function_plot(RunRecord& rec, Canvas& canvas);
 
 }  // namespace talvorin

@@ -40,7 +40,7 @@ class FunctionExport {
   void close();
 
   // The rows of one calculation (without the header line).
-  static std::string rows(int calculation, const RunRecord& record);
+  static std::string rows(int calculation, const RunRecord& rec);
   static constexpr std::string_view kHeader = "calculation,E,L,r,P,P2\n";
 
  private:
