@@ -75,7 +75,11 @@ constexpr Extended absolute(Extended a) {
 
 // Exact comparison; -0 equals +0. No NaN exists, so the order is total.
 std::partial_ordering operator<=>(Extended a, Extended b);
-inline bool operator==(Extended a, Extended b) { return std::is_eq(a <=> b); }
+// The literal 0 is the comparison categories' own zero (the browser
+// edition's library has no std::is_eq), not a null pointer.
+inline bool operator==(Extended a, Extended b) {
+  return (a <=> b) == 0;  // NOLINT(modernize-use-nullptr)
+}
 
 // Store: round to nearest, ties to even, at 24 bits, in one rounding.
 // Too large for a Real is "Overflow"; too small gives a subnormal or zero,
