@@ -6,8 +6,8 @@
 // the first connection. Here each wake-up is held back until the next one
 // is sent, and the last one until its connection is closed, which SDL does
 // after the window is gone: the message then always meets a window that no
-// longer exists. Each one sent that way is logged, with the window, to the
-// file named by LATE_WAKEUP_LOG.
+// longer exists. The file named by LATE_WAKEUP_LOG gets a line for each one
+// held back and for each one sent at the close, with the window.
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 
@@ -44,17 +44,18 @@ bool is_wakeup(Display* display, const XEvent* event) {
   return wakeup != None && event->xclient.message_type == wakeup;
 }
 
-void send_held(bool late) {
+void log_line(const char* what, Window window) {
+  const char* path = std::getenv("LATE_WAKEUP_LOG");
+  if (path == nullptr) return;
+  if (FILE* log = std::fopen(path, "a")) {
+    std::fprintf(log, "%s 0x%lx\n", what, window);
+    std::fclose(log);
+  }
+}
+
+void send_held() {
   if (held.display == nullptr) return;
   real_send_event()(held.display, held.window, False, NoEventMask, &held.event);
-  if (late) {
-    if (const char* path = std::getenv("LATE_WAKEUP_LOG")) {
-      if (FILE* log = std::fopen(path, "a")) {
-        std::fprintf(log, "late wake-up sent to 0x%lx\n", held.window);
-        std::fclose(log);
-      }
-    }
-  }
   held.display = nullptr;
 }
 
@@ -65,12 +66,16 @@ extern "C" Status XSendEvent(Display* display, Window window, Bool propagate, lo
   if (propagate || event_mask != NoEventMask || !is_wakeup(display, event)) {
     return real_send_event()(display, window, propagate, event_mask, event);
   }
-  send_held(false);
+  send_held();
   held = {display, window, *event};
+  log_line("wake-up held back for", window);
   return 1;
 }
 
 extern "C" int XCloseDisplay(Display* display) {
-  if (held.display == display) send_held(true);
+  if (held.display == display) {
+    log_line("wake-up sent at the close to", held.window);
+    send_held();
+  }
   return real_close_display()(display);
 }

@@ -273,7 +273,7 @@ case "$scenario" in
     # SDL's wake-up message to its window, taken by the X server only after
     # the window is destroyed (every time, with the shim), fails; the
     # program still ends as it should.
-    [[ -n "$shim" ]] || fail "no shim library given"
+    [[ -f "$shim" ]] || fail "no shim library: '$shim'"
     export ASAN_OPTIONS="$ASAN_OPTIONS:verify_asan_link_order=0"
     LD_PRELOAD="$shim" LATE_WAKEUP_LOG="$work/late" "$probe" run "$work/log" --display=window \
       </dev/null >"$work/out" 2>&1 &
@@ -281,13 +281,23 @@ case "$scenario" in
     x_pids+=("$probe_pid")
     wait_for "^ready"
     find_window
-    send a 97
+    id="$(printf '0x%x' "$window")"
+    # SDL sends a wake-up for an event that comes while it waits, not for
+    # one already there when it begins: keys, each typed while the probe
+    # waits, until one is held back.
+    for _ in $(seq 1 1200); do
+      grep -q "^wake-up held back for $id\$" "$work/late" 2>/dev/null && break
+      wait_for_key_wait "$probe_pid"
+      send a 97
+    done
+    grep -q "^wake-up held back for $id\$" "$work/late" 2>/dev/null ||
+      fail "SDL sent the window no wake-up through XSendEvent"
     send q 113
     wait_probe
     [[ "$status" == 0 ]] || fail "exit status $status"
     grep -q "^restored" "$work/log" || fail "the probe did not restore the display"
-    grep -q "^late wake-up sent to $(printf '0x%x' "$window")\$" "$work/late" 2>/dev/null ||
-      fail "no wake-up was sent late to the window (SDL sent none through XSendEvent)"
+    grep -q "^wake-up sent at the close to $id\$" "$work/late" ||
+      fail "no wake-up was sent at the close: $(cat "$work/late")"
     ! grep -q "X Error" "$work/out" || fail "an X error was reported"
     ;;
   *)
