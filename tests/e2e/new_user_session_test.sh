@@ -114,15 +114,18 @@ case "$scenario" in
   terminal-colours)
     # The colours a terminal is sent follow its names: the 16 standard
     # colours for the Linux console, xterm's 256 for TERM=*-256color, 24-bit
-    # where COLORTERM says so. The pane's bytes are recorded as sent.
+    # where COLORTERM says so. The pane's bytes are recorded as sent: the
+    # pane's shell starts the program only once the recording is in place.
     # A session of its own keeps the server up between the runs.
     tmux_ new-session -d -s keep "sleep 600"
     for names in "TERM=linux" "TERM=xterm-256color" "TERM=xterm COLORTERM=truecolor"; do
-      rm -f "$work/bytes" "$work/status"
+      rm -f "$work/bytes" "$work/status" "$work/recording"
       tmux_ kill-session -t t 2>/dev/null || true
       tmux_ new-session -d -s t -x 100 -y 30 \
-        "sh -c 'cd $work; sleep 0.2; env -u COLORTERM $names $talvorin --display=terminal; echo \$? > status; sleep 600'"
+        "sh -c 'cd $work; while [ ! -e recording ]; do sleep 0.05; done; \
+env -u COLORTERM $names $talvorin --display=terminal; echo \$? > status; sleep 600'"
       tmux_ pipe-pane -o -t t "cat >> $work/bytes"
+      : >"$work/recording"
       wait_for_pane "^numero de puntos"
       tmux_ send-keys -t t C-c
       wait_for_pane "^Hit any key"

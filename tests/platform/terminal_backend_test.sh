@@ -20,6 +20,8 @@ show_more_on_failure() {
 source "$(dirname "$0")/backend_test_common.sh"
 
 pane_row() { local text; text="$(pane)"; sed -n "$1p" <<<"$text"; }
+# Whether the pane's row $1 reads $2.
+row_is() { [[ "$(pane_row "$1")" == "$2" ]]; }
 
 # The probe runs as a child of a shell in the pane, which records the
 # terminal's settings before and after it and keeps the pane open.
@@ -109,9 +111,13 @@ case "$scenario" in
     wait_for "^restored"
     expect_settings_restored
     [[ "$(cat "$work/status")" == 0 ]] || fail "exit status $(cat "$work/status")"
-    # The own screen is gone: the pane shows the shell's screen again.
-    sleep 0.2
-    ! pane_row 1 | grep -q "TALVORIN PROBE" || fail "the probe's screen stayed"
+    # The own screen is gone: the pane shows the shell's screen again. A
+    # line written to the pane's terminal now comes after every byte the
+    # probe wrote, so once tmux shows it, it has taken all of them.
+    printf '\r\nafter the probe\r\n' >"$tty"
+    wait_for_pane "^after the probe$"
+    [[ "$(tmux_ display -p -t t '#{alternate_on}')" == 0 ]] || fail "the probe's own screen is still on"
+    ! pane | grep -q "TALVORIN PROBE" || fail "the probe's screen stayed"
     ;;
   break)
     start_probe
@@ -175,8 +181,7 @@ case "$scenario" in
     wait_for_pane "^> 119"
     # 80 x 24 is large enough: the screen takes the place of the notice.
     tmux_ resize-window -t t -x 80 -y 24
-    for _ in $(seq 1 200); do [[ "$(pane_row 1)" == "TALVORIN PROBE" ]] && break; sleep 0.05; done
-    [[ "$(pane_row 1)" == "TALVORIN PROBE" ]] || fail "the notice stays in 80 x 24"
+    wait_until row_is 1 "TALVORIN PROBE" || fail "the notice stays in 80 x 24"
     tmux_ resize-window -t t -x 100 -y 30
     wait_for_pane "^TALVORIN PROBE"
     pane_row 5 | grep -q '^> 119' || fail "the screen was not drawn anew"
@@ -187,9 +192,10 @@ case "$scenario" in
     key C-c
     wait_for_pane "\*Break\*"
     wait_for_pane "^Hit any key to return to system"
-    # Back to the size the settings were recorded in, before the end.
+    # Back to the size the settings were recorded in, before the end; the
+    # screen is drawn anew there.
     tmux_ resize-window -t t -x 100 -y 30
-    for _ in $(seq 1 200); do [[ "$(pane_row 1)" == "TALVORIN PROBE" ]] && break; sleep 0.05; done
+    wait_until row_is 1 "TALVORIN PROBE" || fail "the screen is not drawn anew in 100 x 30 after the break"
     key q
     wait_for "^closing key 113"
     expect_settings_restored

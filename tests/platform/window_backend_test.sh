@@ -3,11 +3,13 @@
 # SDL window, xdotool types at it (through a Spanish layout too), xwd takes
 # pictures of it and a window manager closes it.
 #
-#   window_backend_test.sh PROBE SCENARIO
+#   window_backend_test.sh PROBE SCENARIO [LATE_WAKEUP_SHIM]
 #   SCENARIO: keys | break | screenshot | aspect | close | bell | redirected | script | auto
+#             | late-wakeup (which needs the shim library, late_wakeup_shim.cpp)
 set -euo pipefail
 probe="$1"
 scenario="$2"
+shim="${3:-}"
 
 work="$(mktemp -d)"
 source "$(dirname "$0")/../support/real_displays.sh"
@@ -266,6 +268,37 @@ case "$scenario" in
     DISPLAY= "$probe" run "$work/log" --display=window </dev/null >"$work/out" 2>&1 || status=$?
     [[ "$status" == 2 ]] || fail "--display=window without a display: status $status"
     grep -q "^talvorin: cannot open a window" "$work/out" || fail "no message: $(cat "$work/out")"
+    ;;
+  late-wakeup)
+    # SDL's wake-up message to its window, taken by the X server only after
+    # the window is destroyed (every time, with the shim), fails; the
+    # program still ends as it should.
+    [[ -f "$shim" ]] || fail "no shim library: '$shim'"
+    export ASAN_OPTIONS="$ASAN_OPTIONS:verify_asan_link_order=0"
+    LD_PRELOAD="$shim" LATE_WAKEUP_LOG="$work/late" "$probe" run "$work/log" --display=window \
+      </dev/null >"$work/out" 2>&1 &
+    probe_pid=$!
+    x_pids+=("$probe_pid")
+    wait_for "^ready"
+    find_window
+    id="$(printf '0x%x' "$window")"
+    # SDL sends a wake-up for an event that comes while it waits, not for
+    # one already there when it begins: keys, each typed while the probe
+    # waits, until one is held back.
+    for _ in $(seq 1 1200); do
+      grep -q "^wake-up held back for $id\$" "$work/late" 2>/dev/null && break
+      wait_for_key_wait "$probe_pid"
+      send a 97
+    done
+    grep -q "^wake-up held back for $id\$" "$work/late" 2>/dev/null ||
+      fail "SDL sent the window no wake-up through XSendEvent"
+    send q 113
+    wait_probe
+    [[ "$status" == 0 ]] || fail "exit status $status"
+    grep -q "^restored" "$work/log" || fail "the probe did not restore the display"
+    grep -q "^wake-up sent at the close to $id\$" "$work/late" ||
+      fail "no wake-up was sent at the close: $(cat "$work/late")"
+    ! grep -q "X Error" "$work/out" || fail "an X error was reported"
     ;;
   *)
     echo "unknown scenario $scenario" >&2

@@ -1,6 +1,7 @@
 #include "platform/private/window_display.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -19,6 +20,10 @@
 #include "platform/private/window_geometry.h"
 #include "platform/private/window_keys.h"
 #include "platform/startup_error.h"
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xproto.h>
+#endif
 
 namespace talvorin::platform {
 
@@ -67,6 +72,76 @@ class QuietStandardError {
  private:
   static constexpr int kStandardError = 2;
   int saved_ = -1;
+};
+
+// SDL's X11 driver wakes its own wait for events (SDL_WaitEvent) with a
+// message that it sends to the window over a second connection to the X
+// server whenever an event comes in during the wait. The server serves its
+// clients in no set order: when the window is destroyed through the first
+// connection just after such an event (the key that ends the program), the
+// server may take the message only afterwards. Its failure (BadWindow for
+// X_SendEvent) is read when SDL closes the second connection, and Xlib's
+// default error handler would print "X Error of failed request" and end the
+// process with status 1. This handler ignores that one failure once the
+// window is going; it passes every other on to the handler in place before.
+// It is put in place before SDL's video starts: SDL's driver sets its own
+// handler over it, which passes errors on to it, and puts it back before it
+// closes its connections.
+class LateWakeupsIgnored {
+ public:
+  LateWakeupsIgnored() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    library_ = SDL_LoadObject("libX11.so.6");
+    if (library_ == nullptr) return;
+    set_handler_ = reinterpret_cast<SetHandler>(SDL_LoadFunction(library_, "XSetErrorHandler"));
+    if (set_handler_ == nullptr) return;
+    window_ = 0;
+    previous_ = set_handler_(&handle);
+#endif
+  }
+  ~LateWakeupsIgnored() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (set_handler_ != nullptr) set_handler_(previous_);
+    if (library_ != nullptr) SDL_UnloadObject(library_);
+#endif
+  }
+  LateWakeupsIgnored(const LateWakeupsIgnored&) = delete;
+  LateWakeupsIgnored& operator=(const LateWakeupsIgnored&) = delete;
+
+  // From now on, the failed messages to `window`, about to be destroyed,
+  // are ignored.
+  void window_going(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+      window_ = info.info.x11.window;
+    }
+#else
+    (void)window;
+#endif
+  }
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+
+ private:
+  using SetHandler = XErrorHandler (*)(XErrorHandler);
+
+  static int handle(::Display* display, XErrorEvent* error) {
+    if (window_ != 0 && error->error_code == BadWindow && error->request_code == X_SendEvent &&
+        error->resourceid == window_) {
+      return 0;
+    }
+    return previous_ != nullptr ? previous_(display, error) : 0;
+  }
+
+  // Xlib keeps one error handler for the process, so these are the
+  // process's too (there is one window).
+  static inline XID window_ = 0;
+  static inline XErrorHandler previous_ = nullptr;
+  void* library_ = nullptr;
+  SetHandler set_handler_ = nullptr;
+#endif
 };
 
 // A graphical display the environment names, and the SDL video driver that
@@ -174,6 +249,8 @@ struct WindowDisplay::Sdl {
   // When the title's screenshot note is due to go, while one is shown.
   std::optional<std::chrono::steady_clock::time_point> title_note_ends;
 
+  std::optional<LateWakeupsIgnored> late_wakeups;
+
   SDL_AudioDeviceID audio = 0;
   bool audio_tried = false;
   bool restored = false;
@@ -185,6 +262,7 @@ struct WindowDisplay::Sdl {
 
   void open() {
     set_hints();
+    late_wakeups.emplace();
     std::string failure;
     const std::optional<std::string> display = start_video(failure);
     if (!display) {
@@ -238,9 +316,13 @@ struct WindowDisplay::Sdl {
     if (scaled != nullptr) SDL_DestroyTexture(scaled);
     if (frame != nullptr) SDL_DestroyTexture(frame);
     if (renderer != nullptr) SDL_DestroyRenderer(renderer);
-    if (window != nullptr) SDL_DestroyWindow(window);
+    if (window != nullptr) {
+      if (late_wakeups) late_wakeups->window_going(window);
+      SDL_DestroyWindow(window);
+    }
     audio = 0, scaled = nullptr, frame = nullptr, renderer = nullptr, window = nullptr;
     SDL_Quit();
+    late_wakeups.reset();
   }
 
   void update_frame() {
