@@ -130,6 +130,27 @@ std::vector<std::string> columns(const LevelQuestion& q, const BoundState& s,
   return values;
 }
 
+// Why a state has no grid_energy, for standard error.
+std::string why_no_grid_energy(const BoundState& s) {
+  const std::string grid = "points=" + shortest(s.points) + " rmax=" + shortest(s.rmax);
+  switch (s.grid_energy_gap) {
+    case GridEnergyGap::StartUnderflows:
+      return "at rmax=" + shortest(s.rmax) +
+             " the dialogue's start value underflows (\"radio maximo demasiado grande\")";
+    case GridEnergyGap::TooFewPoints:
+      return "the grid " + grid +
+             " has too few points near the origin for l=" + std::to_string(s.l);
+    case GridEnergyGap::SolverFails:
+      return "the dialogue's solver fails on the grid " + grid;
+    case GridEnergyGap::NoSignChange:
+    case GridEnergyGap::None:
+      break;
+  }
+  return "the dialogue's function does not turn over at the origin near this energy on the "
+         "grid " +
+         grid;
+}
+
 std::string table(const LevelsRequest& request, const std::vector<BoundState>& states) {
   const LevelQuestion& q = request.question;
   std::string text = "# " + potential_name(q.potential) + " potential:";
@@ -335,17 +356,17 @@ int run_levels(std::span<const std::string_view> arguments, std::ostream& out, s
     err << "talvorin levels: " << error.what() << "\n";
     return 1;
   } catch (const RunTimeError& error) {
-    // The dialogue's own solver failed on the given grid, as the dialogue
-    // would with the same answers.
-    err << "talvorin levels: the dialogue's solver fails on this grid: " << error.message() << "\n";
+    // The 64-bit search's own arithmetic failed (the dialogue's solver on
+    // a grid only leaves that state's grid_energy empty).
+    err << "talvorin levels: the search fails: " << error.message() << "\n";
     return 1;
   }
   out << format_levels(request, states);
   out.flush();
   for (const BoundState& s : states) {
     if (!s.grid_energy) {
-      err << "talvorin levels: n=" << s.n << " has no grid_energy: at rmax=" << shortest(s.rmax)
-          << " the dialogue's start value underflows (\"radio maximo demasiado grande\")\n";
+      err << "talvorin levels: n=" << s.n << " has no grid_energy: " << why_no_grid_energy(s)
+          << "\n";
     }
   }
   if (request.question.count && static_cast<int>(states.size()) < *request.question.count) {
@@ -377,7 +398,9 @@ std::string levels_help_text() {
          "  --h=H --d=D --n=N    the parameters of potential 3 (N: electrons of the atom)\n"
          "  --l=L                angular momentum, 0 to 30\n"
          "  --points=NPTS        grid intervals for grid_energy, made odd as the dialogue does\n"
-         "                       (default: a grid fine enough for each state)\n"
+         "                       (default: for each state the grid, of those tried, where\n"
+         "                       grid_energy comes nearest energy; within 1e-6 hartree unless\n"
+         "                       the dialogue's Real rounding leaves it further off)\n"
          "  --rmax=RMAX          outer radius (default: where each state has decayed)\n"
          "  --count=K            the K lowest states, 1 to 20 (default: every state below\n"
          "                       --emin, at most 20)\n"
@@ -386,7 +409,10 @@ std::string levels_help_text() {
          "\n"
          "Columns: n, l, nodes, energy (converged, hartree), grid_energy (the energy to type\n"
          "into the dialogue with the listed points and rmax), points, rmax, mean_r <r>,\n"
-         "mean_r2 <r^2>, r_of_max (where |P| is largest) and, for potential 1, exact.\n";
+         "mean_r2 <r^2>, r_of_max (where |P| is largest) and, for potential 1, exact.\n"
+         "A state whose grid_energy the dialogue cannot give on its grid is listed without\n"
+         "it, and standard error says why. Exit status: 0, 1 when the search fails, 2 for a\n"
+         "usage error.\n";
 }
 
 }  // namespace talvorin

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "failures/run_time_error.h"
 #include "numerics/numerov.h"
 
 namespace talvorin {
@@ -21,6 +22,12 @@ constexpr Real six = 6_r;
 
 Real real_of(double x) { return Real(static_cast<float>(x)); }
 
+// The largest grid of the dialogue's point array.
+constexpr double kMostGridPoints = 16383;
+
+// How near the converged energy a default grid's grid_energy is wanted, hartree.
+constexpr double kGridTolerance = 1e-6;
+
 // A whole number as an Extended (grid indices stay far below 2^24).
 Extended whole(long n) { return Real(static_cast<float>(n)); }
 
@@ -30,22 +37,52 @@ bool negative(Extended x) { return x < zero; }
 // One shot: the solution for a trial energy on one grid, read as the count
 // of its sign changes and its value extrapolated to the origin.
 
+// How the shots of angular momentum l are read. At grid point m, h²·F is
+// about l(l+1)/m² whatever the step, so from l = 3 on the recurrence's
+// weight 1 − h²F/12 of the innermost points is small or negative and turns
+// their signs over: they are no part of the function. The function is read
+// from the first point m with l(l+1) ≤ 6m², where the weight is at least
+// about 1/2 (point 1 for l ≤ 2).
+//
+// Its value at the origin: for l ≤ 2 the cubic through P1 … P4 at r = 0,
+// 4·P1 − 6·P2 + 4·P3 − P4. From l = 3 on the regular solution, about
+// r^(l+1), is no cubic near the origin, and a cubic's value there would be
+// mostly its own error; there the origin value is P[m] − ρ·P[m + 1], with
+// ρ = (m/(m + 1))^(l+1) the regular solution's ratio: about 0 when P is
+// regular, and the sign of the irregular part, which grows as r^(−l)
+// towards the origin, otherwise.
+struct Reading {
+  long first = 1;                 // the first point read
+  std::optional<Extended> ratio;  // ρ, from l = 3 on
+};
+
+Reading reading_for(int l) {
+  Reading reading;
+  while (static_cast<long>(l) * (l + 1) > 6 * reading.first * reading.first) ++reading.first;
+  if (reading.first > 1) {
+    const double m = static_cast<double>(reading.first);
+    reading.ratio = real_of(std::pow(m / (m + 1), l + 1));
+  }
+  return reading;
+}
+
 struct Shot {
   bool started = false;  // false: the start value underflowed (Real grids only)
-  int nodes = 0;         // sign changes of P1 … Pnpts
+  int nodes = 0;         // sign changes of P[first] … P[npts]
   int crossings = 0;     // the same with the origin value in front
-  Extended origin;       // 4·P1 − 6·P2 + 4·P3 − P4, over the largest |P|
+  Extended origin;       // the origin value, over the largest |P|
 };
 
 template <class Record>
-Shot read_shot(const Record& rec, long npts) {
+Shot read_shot(const Record& rec, long npts, const Reading& reading) {
+  const long first = reading.first;
   Shot shot;
   shot.started = true;
   const auto at = [&rec](long k) { return Extended(rec.P[whole(k)]); };
   Extended largest = zero;
   int last_sign = 0;
   int first_sign = 0;
-  for (long k = 1; k <= npts; ++k) {
+  for (long k = first; k <= npts; ++k) {
     const Extended p = at(k);
     if (absolute(p) > largest) largest = absolute(p);
     if (p == zero) continue;
@@ -54,7 +91,8 @@ Shot read_shot(const Record& rec, long npts) {
     if (last_sign != 0 && sign != last_sign) ++shot.nodes;
     last_sign = sign;
   }
-  const Extended origin = four * at(1) - six * at(2) + four * at(3) - at(4);
+  const Extended origin = reading.ratio ? at(first) - *reading.ratio * at(first + 1)
+                                        : four * at(1) - six * at(2) + four * at(3) - at(4);
   shot.crossings = shot.nodes;
   if (origin != zero && first_sign != 0 && (negative(origin) ? -1 : 1) != first_sign) {
     ++shot.crossings;
@@ -79,9 +117,23 @@ void set_potential(Record& rec, const PotentialInputs& potential, int l) {
 }
 
 // A grid of the Extended solver: every value kept in 64 bits.
+Extended coefficient_at(const PotentialInputs& potential, int l, Extended energy, double r);
+
+// A state's function on one grid, normalised: P[0 … npts] at r = j·h.
+struct StateFunction {
+  std::vector<Extended> P;
+  Extended h;
+  Extended largest;  // the largest |P| …
+  long top = 0;      // … and its point
+  int nodes = 0;     // the sign changes of P
+};
+
+std::size_t index(long j) { return static_cast<std::size_t>(j); }
+
 class FineGrid {
  public:
-  FineGrid(const PotentialInputs& potential, int l, Real rmax, long npts) : npts_(npts) {
+  FineGrid(const PotentialInputs& potential, int l, Real rmax, long npts)
+      : potential_(potential), l_(l), npts_(npts), reading_(reading_for(l)) {
     set_potential(rec_, potential, l);
     rec_.Rmax = rmax;
     rec_.npts = whole(npts);
@@ -92,41 +144,89 @@ class FineGrid {
     rec_.E = energy;
     if (!start_values(rec_)) return Shot{};
     integrate(rec_);
-    return read_shot(rec_, npts_);
+    return read_shot(rec_, npts_, reading_);
   }
 
-  // The normalised function at `energy`, for the expectation values, and
-  // its count of nodes.
-  const ExtendedRunRecord& normalised(Extended energy, int& nodes) {
-    nodes = shoot(energy).nodes;
-    normalise(rec_);
-    return rec_;
+  // The state's function at its eigenvalue `energy`, normalised, with the
+  // points that are no part of it set to 0: those below the first point
+  // read, and, inside the inner turning point (where F > 0 and the regular
+  // function falls steadily towards the origin, never crossing zero), every
+  // point from the first one inwards where |P| rises again or turns over.
+  // There the irregular solution's share, grown by the inward integration
+  // through the centrifugal barrier, outweighs the regular function: for
+  // large l no 64-bit energy is near enough the eigenvalue to keep it out.
+  StateFunction function_at(Extended energy) {
+    shoot(energy);
+    StateFunction f;
+    f.h = rec_.h;
+    f.P.assign(static_cast<std::size_t>(npts_) + 1, Extended(zero));
+    for (long j = reading_.first; j <= npts_; ++j) f.P[index(j)] = rec_.P[whole(j)];
+    long inner = reading_.first;  // the first point with F ≤ 0
+    while (inner < npts_ && !(coefficient_at(potential_, l_, energy, j_radius(inner)) <= zero))
+      ++inner;
+    for (long j = inner - 1; j >= reading_.first; --j) {
+      const Extended here = f.P[index(j)];
+      const Extended outer = f.P[index(j + 1)];
+      if (outer == zero || !(absolute(here) < absolute(outer)) ||
+          negative(here) != negative(outer)) {
+        for (long i = j; i >= 1; --i) f.P[index(i)] = zero;
+        break;
+      }
+    }
+    Extended sum = zero;
+    for (long j = 1; j <= npts_; ++j) sum = sum + f.P[index(j)] * f.P[index(j)];
+    const Extended scale = square_root(sum * f.h);
+    int last_sign = 0;
+    for (long j = 1; j <= npts_; ++j) {
+      Extended& p = f.P[index(j)];
+      p = p / scale;
+      if (absolute(p) > f.largest) {
+        f.largest = absolute(p);
+        f.top = j;
+      }
+      if (p == zero) continue;
+      const int sign = negative(p) ? -1 : 1;
+      if (last_sign != 0 && sign != last_sign) ++f.nodes;
+      last_sign = sign;
+    }
+    return f;
   }
 
   long npts() const { return npts_; }
   double step() const { return to_double(rec_.Rmax / rec_.npts); }
 
  private:
+  double j_radius(long j) const { return static_cast<double>(j) * step(); }
+
   ExtendedRunRecord rec_;
+  PotentialInputs potential_;
+  int l_ = 0;
   long npts_ = 0;
+  Reading reading_;
 };
 
 // A grid of the dialogue's own solver: the run record with its Real fields
 // and its point array, as the dialogue fills them.
 class DialogueGrid {
  public:
-  DialogueGrid(const PotentialInputs& potential, int l, Real rmax, Real npts) {
+  DialogueGrid(const PotentialInputs& potential, int l, Real rmax, Real npts)
+      : reading_(reading_for(l)) {
     rec_.npts = npts;
     rec_.P = PointArray::create(npts);
     set_potential(rec_, potential, l);
     rec_.Rmax = rmax;
   }
 
+  // Whether the grid has the four points past the centrifugal corner that
+  // the origin value is read from.
+  bool readable() const { return reading_.first + 3 <= static_cast<long>(rec_.npts.value()); }
+
+  // Raises the solver's run-time errors, as the dialogue would.
   Shot shoot(Real energy) {
     rec_.E = energy;
     if (!start_values(rec_)) return Shot{};
     integrate(rec_, progress_);
-    return read_shot(rec_, static_cast<long>(rec_.npts.value()));
+    return read_shot(rec_, static_cast<long>(rec_.npts.value()), reading_);
   }
 
  private:
@@ -136,6 +236,7 @@ class DialogueGrid {
   };
   RunRecord rec_;
   Unseen progress_;
+  Reading reading_;
 };
 
 // ---------------------------------------------------------------------------
@@ -358,11 +459,10 @@ class Search {
         break;
       }
       FineGrid grid(q_.potential, q_.l, real_of(scout.rmax), scout.npts);
-      int nodes = 0;
-      const ExtendedRunRecord& rec = grid.normalised(*estimate, nodes);
+      const StateFunction f = grid.function_at(*estimate);
       long last = 1;
       for (long j = 1; j <= scout.npts; ++j) {
-        if (absolute(rec.P[whole(j)]) >= rec.Pmax * Real(1e-8f)) last = j;
+        if (absolute(f.P[index(j)]) >= f.largest * Real(1e-8f)) last = j;
       }
       if (last < scout.npts * 9 / 10 || widen > 10) {
         rmax = round_up_radius(static_cast<double>(last) * scout.rmax / scout.npts);
@@ -446,27 +546,28 @@ class Search {
   };
   Moments moments_on(Real radius, long npts, Extended energy) {
     FineGrid grid(q_.potential, q_.l, radius, npts);
+    const StateFunction f = grid.function_at(energy);
     Moments m;
-    const ExtendedRunRecord& rec = grid.normalised(energy, m.nodes);
+    m.nodes = f.nodes;
     Extended sum_r = zero;
     Extended sum_r2 = zero;
     for (long j = 1; j <= npts; ++j) {
-      const Extended r = whole(j) * rec.h;
-      const Extended density = rec.P[whole(j)] * rec.P[whole(j)];
+      const Extended r = whole(j) * f.h;
+      const Extended density = f.P[index(j)] * f.P[index(j)];
       sum_r = sum_r + density * r;
       sum_r2 = sum_r2 + density * r * r;
     }
-    m.mean_r = to_double(sum_r * rec.h);
-    m.mean_r2 = to_double(sum_r2 * rec.h);
+    m.mean_r = to_double(sum_r * f.h);
+    m.mean_r2 = to_double(sum_r2 * f.h);
     // The largest |P| between grid points: the top of the parabola through
     // the largest point and its neighbours.
-    const double h = to_double(rec.h);
-    const long top = std::lround(to_double(rec.rpos) / h);
-    m.r_of_max = to_double(rec.rpos);
+    const double h = to_double(f.h);
+    const long top = f.top;
+    m.r_of_max = static_cast<double>(top) * h;
     if (top > 1 && top < npts) {
-      const double before = std::fabs(to_double(rec.P[whole(top - 1)]));
-      const double at = std::fabs(to_double(rec.P[whole(top)]));
-      const double after = std::fabs(to_double(rec.P[whole(top + 1)]));
+      const double before = std::fabs(to_double(f.P[index(top - 1)]));
+      const double at = std::fabs(to_double(f.P[index(top)]));
+      const double after = std::fabs(to_double(f.P[index(top + 1)]));
       const double curvature = before - 2 * at + after;
       if (curvature < 0) m.r_of_max += h * (before - after) / (2 * curvature);
     }
@@ -490,61 +591,124 @@ class Search {
   }
 
   // The Real energy at which the dialogue's own solver gives a function
-  // regular at the origin on the given grid. Without a point count, the
-  // step error alone would call for the grid where it falls below 1e-6
-  // hartree, but the Real recurrence's rounding grows as the step shrinks:
-  // of that grid and, while they have more than 4000 points, the grids with
-  // a half, a quarter … of its points, the one whose energy comes nearest
-  // the converged one is kept.
+  // regular at the origin on the given grid. Without a point count: first
+  // the grid where the fitted step error falls to 1e-6 hartree (the fit, made
+  // on the fine grids, can be far off on coarse ones). While the dialogue's
+  // energy there is further off than 1e-6 and a grid of twice the points
+  // brings it more than four times nearer (the step's error, falling as
+  // h^4, outweighs the rounding), the finer grid is taken. Beyond, the Real
+  // recurrence's rounding, which grows as the step shrinks and goes up and
+  // down from one point count to the next, outweighs the step's error: so
+  // while the energy is still further off than 1e-6, the grids around the
+  // nearest one so far are tried, 10%, 21% … up to about twice as many
+  // points and half as many, in turn on either side; and while the first
+  // grid has more than 4000 points, the grids with a half, a quarter … of
+  // its points. Of all those, the one whose energy comes nearest the
+  // converged one is kept.
   void dialogue_energy(int k, Real radius, double order, double constant, BoundState& state) {
     state.rmax = radius;
     if (q_.points) {
       state.points = *q_.points;
-      state.grid_energy = dialogue_energy_on(k, radius, *q_.points, state.energy, order, constant);
+      const GridResult result =
+          dialogue_energy_on(k, radius, *q_.points, state.energy, order, constant);
+      state.grid_energy = result.energy;
+      state.grid_energy_gap = result.gap;
       return;
     }
-    const double step =
-        constant == 0 ? radius.value() / 501.0 : std::pow(1e-6 / std::fabs(constant), 1 / order);
-    const double finest = std::min(16383.0, std::ceil(radius.value() / step));
+    const auto odd_points = [](double wanted) {
+      return real_of(std::floor(std::clamp(wanted, 101.0, kMostGridPoints) / 2) * 2 + 1);
+    };
+    const auto distance = [&state](const GridResult& result) {
+      return result.energy ? std::fabs(result.energy->value() - state.energy) : HUGE_VAL;
+    };
     bool first = true;
-    for (double wanted = finest;; wanted /= 2) {
-      const Real points = real_of(std::floor(std::max(101.0, wanted) / 2) * 2 + 1);
-      const std::optional<Real> energy =
+    double best = HUGE_VAL;
+    const auto try_grid = [&](Real points) {
+      const GridResult result =
           dialogue_energy_on(k, radius, points, state.energy, order, constant);
-      const auto distance = [&state](std::optional<Real> e) {
-        return e ? std::fabs(e->value() - state.energy) : HUGE_VAL;
-      };
-      if (first || distance(energy) < distance(state.grid_energy)) {
+      if (first || distance(result) < best) {
         state.points = points;
-        state.grid_energy = energy;
+        state.grid_energy = result.energy;
+        state.grid_energy_gap = result.gap;
+        best = distance(result);
       }
       first = false;
-      if (wanted <= 4000) break;
+    };
+    const double step =
+        constant == 0 ? radius.value() / 501.0 : std::pow(1e-6 / std::fabs(constant), 1 / order);
+    const Real start = odd_points(std::ceil(radius.value() / step));
+    try_grid(start);
+    std::vector<float> tried = {start.value()};
+    const auto try_new = [&](Real points) {
+      if (std::find(tried.begin(), tried.end(), points.value()) != tried.end()) return;
+      tried.push_back(points.value());
+      try_grid(points);
+    };
+    for (Real points = start; best > kGridTolerance && points.value() < kMostGridPoints;) {
+      const double before = best;
+      points = odd_points(2.0 * points.value());
+      try_new(points);
+      if (!(best < before / 4)) break;
+    }
+    const double centre = state.points.value();
+    for (int j = 1; j <= 7 && best > kGridTolerance && best < 10 * kGridTolerance; ++j) {
+      try_new(odd_points(centre * std::pow(1.1, j)));
+      if (best > kGridTolerance) try_new(odd_points(centre / std::pow(1.1, j)));
+    }
+    for (double wanted = start.value() / 2; wanted * 2 > 4000; wanted /= 2) {
+      try_new(odd_points(wanted));
     }
   }
 
-  std::optional<Real> dialogue_energy_on(int k, Real radius, Real points, double energy,
-                                         double order, double constant) {
-    const double h = radius.value() / points.value();
-    DialogueGrid grid(q_.potential, q_.l, radius, points);
-    const Real predicted = real_of(energy + constant * std::pow(h, order));
+  // A grid_energy, or why there is none.
+  struct GridResult {
+    std::optional<Real> energy;
+    GridEnergyGap gap = GridEnergyGap::None;
+  };
+  static GridResult missing(GridEnergyGap gap) { return GridResult{std::nullopt, gap}; }
 
+  GridResult dialogue_energy_on(int k, Real radius, Real points, double energy, double order,
+                                double constant) {
+    DialogueGrid grid(q_.potential, q_.l, radius, points);
+    if (!grid.readable()) return missing(GridEnergyGap::TooFewPoints);
+    // The step-error fit of the fine grids can lie far off on a coarse grid,
+    // even above zero, where the dialogue has no decaying start: the
+    // prediction is kept between twice and half the converged energy.
+    const double h = radius.value() / points.value();
+    const double fitted = energy + constant * std::pow(h, order);
+    const Real predicted = real_of(std::clamp(fitted, 2 * energy, energy / 2));
+    try {
+      return sign_change_on(grid, k, predicted);
+    } catch (const RunTimeError&) {
+      // The dialogue, given this grid and energy, would stop with the same
+      // error (a store too large for a Real, say).
+      return missing(GridEnergyGap::SolverFails);
+    }
+  }
+
+  // The sign change of the origin value of state k next to `predicted` (a
+  // negative energy), to neighbouring Reals.
+  static GridResult sign_change_on(DialogueGrid& grid, int k, Real predicted) {
     // A bracket of Reals around the prediction, widened until the counts
-    // straddle k.
+    // straddle k: predicted·(1 + w) below and predicted / (1 + w) above, so
+    // that the upper end stays a bound energy.
     Real lo = predicted;
     Real hi = predicted;
     Shot shot_lo;
     Shot shot_hi;
     Extended widen = Real(2e-5f);
     for (int pass = 0;; ++pass) {
-      if (pass == 30) throw LevelSearchError("no sign change of the dialogue's solution");
-      lo = store(Extended(predicted) - absolute(predicted) * widen);
-      hi = store(Extended(predicted) + absolute(predicted) * widen);
-      if (!negative(hi)) hi = store(Extended(predicted) / two);
+      if (pass == 30) return missing(GridEnergyGap::NoSignChange);
+      lo = store(Extended(predicted) * (Extended(1_r) + widen));
+      hi = store(Extended(predicted) / (Extended(1_r) + widen));
+      // A start that underflows at the first bracket is the radius's fault;
+      // one further down, a bracket widened too far.
+      const GridEnergyGap underflow =
+          pass == 0 ? GridEnergyGap::StartUnderflows : GridEnergyGap::NoSignChange;
       shot_lo = grid.shoot(lo);
-      if (!shot_lo.started) return std::nullopt;
+      if (!shot_lo.started) return missing(underflow);
       shot_hi = grid.shoot(hi);
-      if (!shot_hi.started) return std::nullopt;
+      if (!shot_hi.started) return missing(underflow);
       if (shot_lo.crossings <= k && shot_hi.crossings >= k + 1) break;
       widen = widen * two;
     }
@@ -553,7 +717,7 @@ class Search {
       const Real mid = store((Extended(lo) + hi) / two);
       if (mid == lo || mid == hi) break;
       const Shot shot = grid.shoot(mid);
-      if (!shot.started) return std::nullopt;
+      if (!shot.started) return missing(GridEnergyGap::StartUnderflows);
       if (shot.crossings <= k) {
         lo = mid;
         shot_lo = shot;
@@ -562,7 +726,8 @@ class Search {
         shot_hi = shot;
       }
     }
-    return absolute(shot_lo.origin) <= absolute(shot_hi.origin) ? lo : hi;
+    return GridResult{absolute(shot_lo.origin) <= absolute(shot_hi.origin) ? lo : hi,
+                      GridEnergyGap::None};
   }
 
   const LevelQuestion& q_;

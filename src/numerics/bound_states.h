@@ -9,6 +9,13 @@
 // state k between counts k and k + 1 by bisection and then closes in on the
 // sign change of the origin value.
 //
+// Near the origin h²·F is about L(L+1)/m² at grid point m, whatever the
+// step, so for L ≥ 3 the recurrence's weight 1 − h²F/12 of the innermost
+// points is small or negative and turns their sign over: those points are
+// no part of the function. The search reads the function from the first
+// point m with L(L+1) ≤ 6m² (weight at least about 1/2; point 1 for L ≤ 2)
+// and extrapolates to the origin from that point and the next three.
+//
 // For each state:
 //   energy       the eigenvalue on grids of 64-bit arithmetic (the solver's
 //                Extended record) for a ladder of halving steps, extrapolated
@@ -19,10 +26,12 @@
 //                grid.
 // With no radius given, each state gets the radius where |P| has fallen
 // below 1e-8 of its largest value; with no point count, grid_energy's grid
-// starts from the one whose step error is below 1e-6 hartree (at most the
-// dialogue's 16383 points) and, since the Real recurrence's rounding grows
-// as the step shrinks, halves it while it has more than 4000 points, keeping
-// the grid whose energy comes nearest the converged one.
+// is the one, among the grids tried, whose energy comes nearest the
+// converged one: first the grid whose fitted step error is 1e-6 hartree
+// (101 to the dialogue's 16383 points), then, while the energy is more than
+// 1e-6 off, grids of twice as many points, and, since the Real recurrence's
+// rounding grows as the step shrinks, halved grids while they have more
+// than 4000 points.
 #pragma once
 
 #include <optional>
@@ -51,15 +60,24 @@ struct LevelQuestion {
   Real emin = Real(-0.001f);   // only states below this energy
 };
 
+// Why a state has no grid_energy.
+enum class GridEnergyGap {
+  None,
+  StartUnderflows,  // the outer value underflows: "radio maximo demasiado grande"
+  TooFewPoints,     // the grid has fewer than four points past the centrifugal corner
+  SolverFails,      // the dialogue's Real solver raises a run-time error on the grid
+  NoSignChange,     // the dialogue's origin value did not turn over near the energy
+};
+
 struct BoundState {
   int n = 0;  // nodes + l + 1
   int l = 0;
   int nodes = 0;
   double energy = 0;  // converged eigenvalue, hartree
-  // The dialogue's eigenvalue on the grid below; none when the dialogue
-  // cannot start the state there (its outer value underflows: the dialogue
-  // says "radio maximo demasiado grande").
+  // The dialogue's eigenvalue on the grid below; none when it cannot be
+  // found there, for the reason in grid_energy_gap.
   std::optional<Real> grid_energy;
+  GridEnergyGap grid_energy_gap = GridEnergyGap::None;
   Real points;          // that grid: its point count (odd) …
   Real rmax;            // … and its outer radius
   double mean_r = 0;    // ⟨r⟩
@@ -79,8 +97,8 @@ constexpr int kMostLevels = 20;
 
 // The states, lowest first: `count` of them, or every one below `emin` (at
 // most kMostLevels). Fewer come back when fewer lie below `emin`. Throws
-// LevelSearchError, and the solver's RunTimeError when the dialogue's Real
-// solver fails on the given grid.
+// LevelSearchError when a converged energy cannot be found; a grid_energy
+// that cannot be found is left empty.
 std::vector<BoundState> find_bound_states(const LevelQuestion& question);
 
 // An Extended as the nearest double (used for printing and the tests).

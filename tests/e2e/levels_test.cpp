@@ -244,5 +244,41 @@ TEST(LevelsProgram, UsageErrorsExitWithTwoNamingTheOption) {
   }
 }
 
+// Runs whose coarse trial grids once stopped the whole listing: every state
+// asked for is listed, each with its grid_energy, and the run ends 0.
+TEST(LevelsProgram, ManyStatesOfTheScreenedPotentialsAreAllListed) {
+  struct Row {
+    const char* atom;
+    std::vector<std::string> levels;
+    int count;
+  };
+  const Row rows[] = {
+      {"sodium",
+       {"--potential=3", "--z=11", "--h=1.6644", "--d=0.584", "--n=11", "--l=0", "--count=8"},
+       8},
+      {"potassium",
+       {"--potential=3", "--z=19", "--h=2.49872", "--d=0.78867", "--n=19", "--l=0", "--count=6"},
+       6},
+      {"hydrogen 11n", {"--potential=1", "--l=10", "--count=1"}, 1},
+  };
+  for (const Row& row : rows) {
+    ProgramRequest levels;
+    // A bound against a program that hangs, not a speed check.
+    levels.time_bound = std::chrono::minutes(4);
+    levels.arguments = {"levels", "--format=csv"};
+    levels.arguments.insert(levels.arguments.end(), row.levels.begin(), row.levels.end());
+    const ProgramRun listing = run_talvorin(levels);
+    EXPECT_EQ(listing.exit_status, 0) << row.atom << ": " << listing.standard_error;
+    EXPECT_EQ(listing.standard_error, "") << row.atom;
+    const std::vector<std::string> lines = split(listing.standard_output, '\n');
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(row.count) + 1) << listing.standard_output;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+      const std::vector<std::string> cells = split(lines[i], ',');
+      ASSERT_GE(cells.size(), 5u) << lines[i];
+      EXPECT_NE(cells[4], "") << row.atom << ": " << lines[i];
+    }
+  }
+}
+
 }  // namespace
 }  // namespace talvorin

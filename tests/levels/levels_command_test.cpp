@@ -205,5 +205,33 @@ TEST(LevelsCommand, FewerStatesThanCountedAreTold) {
   EXPECT_EQ(outcome.err, "talvorin levels: only 2 bound states lie below emin=-0.03\n");
 }
 
+// A grid on which the dialogue gives no grid_energy leaves the state
+// listed without it, says why on standard error, and the run ends 0.
+TEST(LevelsCommand, AMissingGridEnergyIsToldWithItsReason) {
+  struct Row {
+    std::vector<std::string_view> arguments;
+    const char* reason;
+  };
+  const Row rows[] = {
+      {{"--potential=1", "--l=0", "--count=1", "--points=4001", "--rmax=150"},
+       "n=1 has no grid_energy: at rmax=150 the dialogue's start value underflows"},
+      {{"--potential=1", "--l=0", "--count=1", "--points=5", "--rmax=20"},
+       "n=1 has no grid_energy: the dialogue's function does not turn over"},
+      {{"--potential=1", "--l=10", "--count=1", "--points=5", "--rmax=500"},
+       "n=11 has no grid_energy: the grid points=5 rmax=500 has too few points near the origin "
+       "for l=10"},
+  };
+  for (const Row& row : rows) {
+    std::vector<std::string_view> arguments = row.arguments;
+    arguments.emplace_back("--format=csv");
+    const Outcome outcome = run(arguments);
+    EXPECT_EQ(outcome.status, 0) << row.reason;
+    EXPECT_EQ(outcome.err.rfind(std::string("talvorin levels: ") + row.reason, 0), 0u)
+        << outcome.err;
+    const std::size_t second_line = outcome.out.find('\n') + 1;
+    EXPECT_NE(outcome.out.find(",,", second_line), std::string::npos) << outcome.out;
+  }
+}
+
 }  // namespace
 }  // namespace talvorin

@@ -173,5 +173,99 @@ TEST(BoundStates, RadiusTooLargeForTheDialogueLeavesNoGridEnergy) {
   EXPECT_NEAR(states[1].energy, -0.125, 1e-6);
 }
 
+// From L = 3 on the innermost grid points lie inside the corner where the
+// recurrence's weight 1 − h²F/12 is small or negative; the states are read
+// past it. Hydrogen-like states up to L = 20: the energy, ⟨r⟩, the node
+// count and the largest |P| as for the low L.
+TEST(BoundStates, HighAngularMomenta) {
+  struct Row {
+    float z;
+    int l;
+    int count;
+  };
+  const Row rows[] = {{1, 4, 2}, {5, 4, 1},  {1, 5, 1},  {2, 6, 2},
+                      {1, 7, 1}, {1, 10, 1}, {5, 10, 1}, {3, 20, 1}};
+  for (const Row& row : rows) {
+    const std::vector<BoundState> states =
+        find_bound_states(hydrogen_like(row.z, row.l, row.count));
+    ASSERT_EQ(states.size(), static_cast<std::size_t>(row.count)) << "l=" << row.l;
+    for (std::size_t i = 0; i < states.size(); ++i) {
+      const BoundState& s = states[i];
+      const int n = row.l + 1 + static_cast<int>(i);
+      const std::string where = "Z=" + std::to_string(static_cast<int>(row.z)) +
+                                " l=" + std::to_string(row.l) + " n=" + std::to_string(n);
+      EXPECT_EQ(s.n, n) << where;
+      EXPECT_EQ(s.nodes, n - row.l - 1) << where;
+      EXPECT_NEAR(s.energy, -0.5 * row.z * row.z / (n * n), 1e-6) << where;
+      const double mean_r = (3.0 * n * n - row.l * (row.l + 1)) / (2.0 * row.z);
+      EXPECT_NEAR(s.mean_r / mean_r, 1.0, 1e-5) << where;
+      // The nodeless state, P ∝ r^n e^(−Zr/n), peaks at n²/Z.
+      if (i == 0) {
+        EXPECT_NEAR(s.r_of_max, n * n / row.z, 1e-3 * n * n) << where;
+      }
+      EXPECT_TRUE(s.grid_energy) << where;
+    }
+  }
+}
+
+// Grids too coarse for the step-error fit of the fine ones (its prediction
+// lies at or above zero there): the dialogue's own energy on them is still
+// found, above the converged one as a coarse Numerov grid puts it, or, on a
+// grid with no sign change near the state, left out with the reason.
+TEST(BoundStates, CoarseGridsKeepTheState) {
+  struct Row {
+    float points;
+    float rmax;
+    bool found;
+  };
+  const Row rows[] = {{11, 20, true}, {21, 20, true}, {31, 40, true}, {5, 20, false}};
+  for (const Row& row : rows) {
+    LevelQuestion q = hydrogen_like(1, 0, 1);
+    q.points = Real(row.points);
+    q.rmax = Real(row.rmax);
+    const std::vector<BoundState> states = find_bound_states(q);
+    ASSERT_EQ(states.size(), 1u) << row.points;
+    EXPECT_NEAR(states[0].energy, -0.5, 1e-6) << row.points;
+    ASSERT_EQ(states[0].grid_energy.has_value(), row.found) << row.points;
+    if (row.found) {
+      EXPECT_EQ(states[0].grid_energy_gap, GridEnergyGap::None);
+      EXPECT_GT(states[0].grid_energy->value(), -0.5f) << row.points;
+      EXPECT_LT(states[0].grid_energy->value(), 0.0f) << row.points;
+    } else {
+      EXPECT_EQ(states[0].grid_energy_gap, GridEnergyGap::NoSignChange);
+    }
+  }
+  // A grid with fewer than four points past the corner of l = 10.
+  LevelQuestion q = hydrogen_like(1, 10, 1);
+  q.points = Real(5.0f);
+  q.rmax = Real(500.0f);
+  const std::vector<BoundState> states = find_bound_states(q);
+  ASSERT_EQ(states.size(), 1u);
+  EXPECT_FALSE(states[0].grid_energy);
+  EXPECT_EQ(states[0].grid_energy_gap, GridEnergyGap::TooFewPoints);
+}
+
+// Without a point count, the grid is chosen so that the dialogue's energy
+// on it lies within 1e-6 hartree of the converged one where its Real
+// rounding allows: so for these states.
+TEST(BoundStates, DefaultGridMeetsTheStatedAccuracy) {
+  struct Row {
+    float z;
+    int l;
+    int count;
+  };
+  const Row rows[] = {{1, 1, 3}, {1, 2, 4}, {2, 2, 3}, {1, 4, 2}};
+  for (const Row& row : rows) {
+    const std::vector<BoundState> states =
+        find_bound_states(hydrogen_like(row.z, row.l, row.count));
+    ASSERT_EQ(states.size(), static_cast<std::size_t>(row.count));
+    for (const BoundState& s : states) {
+      ASSERT_TRUE(s.grid_energy) << "l=" << row.l << " n=" << s.n;
+      EXPECT_NEAR(s.grid_energy->value(), s.energy, 1e-6)
+          << "Z=" << row.z << " l=" << row.l << " n=" << s.n << " on " << s.points.value();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace talvorin
