@@ -53,21 +53,21 @@ std::string fixed(double x, int decimals) {
   char buffer[64];
   const auto result =
       std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, decimals);
-  return std::string(buffer, result.ptr);
+  return {buffer, result.ptr};
 }
 
 std::string significant(double x, int digits) {
   char buffer[64];
   const auto result =
       std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::general, digits);
-  return std::string(buffer, result.ptr);
+  return {buffer, result.ptr};
 }
 
 // The shortest text that reads back as the same Real.
 std::string shortest(Real x) {
   char buffer[64];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, x.value());
-  return std::string(buffer, result.ptr);
+  return {buffer, result.ptr};
 }
 
 std::string potential_name(const PotentialInputs& p) {
@@ -154,7 +154,8 @@ std::string why_no_grid_energy(const BoundState& s) {
 std::string table(const LevelsRequest& request, const std::vector<BoundState>& states) {
   const LevelQuestion& q = request.question;
   std::string text = "# " + potential_name(q.potential) + " potential:";
-  for (const auto& [name, value] : parameters(q)) text += " " + name + "=" + value;
+  for (const auto& [name, value] : parameters(q))
+    text.append(" ").append(name).append("=").append(value);
   text += "\n";
   std::vector<std::vector<std::string>> rows = {column_names(q)};
   for (const BoundState& s : states) rows.push_back(columns(q, s, "-"));
@@ -188,7 +189,9 @@ std::string csv(const LevelsRequest& request, const std::vector<BoundState>& sta
 std::string json(const LevelsRequest& request, const std::vector<BoundState>& states) {
   const LevelQuestion& q = request.question;
   std::string text = "{";
-  for (const auto& [name, value] : parameters(q)) text += "\"" + name + "\": " + value + ", ";
+  for (const auto& [name, value] : parameters(q)) {
+    text.append("\"").append(name).append("\": ").append(value).append(", ");
+  }
   text += "\"states\": [";
   const std::vector<std::string> names = column_names(q);
   for (std::size_t i = 0; i < states.size(); ++i) {
@@ -269,7 +272,8 @@ LevelsRequest parse_levels_arguments(std::span<const std::string_view> arguments
     } else if (name == "--points") {
       // Made odd as the dialogue makes its point count odd.
       const int points = whole_value(name, value, 5, kMostPoints);
-      q.points = Real(static_cast<float>(points / 2 * 2 + 1));
+      const int odd_points = points / 2 * 2 + 1;
+      q.points = Real(static_cast<float>(odd_points));
     } else if (name == "--rmax") {
       q.rmax = real_value(name, value);
       if (!(*q.rmax > 0_r))

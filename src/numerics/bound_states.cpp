@@ -60,7 +60,7 @@ Reading reading_for(int l) {
   Reading reading;
   while (static_cast<long>(l) * (l + 1) > 6 * reading.first * reading.first) ++reading.first;
   if (reading.first > 1) {
-    const double m = static_cast<double>(reading.first);
+    const auto m = static_cast<double>(reading.first);
     reading.ratio = real_of(std::pow(m / (m + 1), l + 1));
   }
   return reading;
@@ -232,7 +232,7 @@ class DialogueGrid {
  private:
   class Unseen final : public ProgressCounter {
    public:
-    void show(Real) override {}
+    void show(Real /*i*/) override {}
   };
   RunRecord rec_;
   Unseen progress_;
@@ -260,6 +260,8 @@ Extended coefficient_at(const PotentialInputs& potential, int l, Extended energy
 // The radii the rough choices look at: 1e-3 to 1e7, 2% apart.
 template <class Visit>
 void for_each_radius(Visit visit) {
+  // A geometric sweep whose end is a bound, not a count of steps.
+  // NOLINTNEXTLINE(clang-analyzer-security.FloatLoopCounter)
   for (double r = 1e-3; r < 1e7; r *= 1.02) visit(r);
 }
 
@@ -465,7 +467,8 @@ class Search {
         if (absolute(f.P[index(j)]) >= f.largest * Real(1e-8f)) last = j;
       }
       if (last < scout.npts * 9 / 10 || widen > 10) {
-        rmax = round_up_radius(static_cast<double>(last) * scout.rmax / scout.npts);
+        rmax = round_up_radius(static_cast<double>(last) * scout.rmax /
+                               static_cast<double>(scout.npts));
         break;
       }
     }

@@ -110,7 +110,7 @@ class LateWakeupsIgnored {
 
   // From now on, the failed messages to `window`, about to be destroyed,
   // are ignored.
-  void window_going(SDL_Window* window) {
+  static void window_going(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -317,7 +317,7 @@ struct WindowDisplay::Sdl {
     if (frame != nullptr) SDL_DestroyTexture(frame);
     if (renderer != nullptr) SDL_DestroyRenderer(renderer);
     if (window != nullptr) {
-      if (late_wakeups) late_wakeups->window_going(window);
+      if (late_wakeups) LateWakeupsIgnored::window_going(window);
       SDL_DestroyWindow(window);
     }
     audio = 0, scaled = nullptr, frame = nullptr, renderer = nullptr, window = nullptr;
