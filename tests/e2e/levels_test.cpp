@@ -35,6 +35,17 @@ std::vector<std::string> split(const std::string& text, char separator) {
   return parts;
 }
 
+// Runs `talvorin levels --format=csv` with `options`. The bound is against
+// a program that hangs, not a speed check: the search takes seconds in the
+// sanitizer build and under the cross build's emulator on a busy machine.
+ProgramRun run_levels_csv(const std::vector<std::string>& options) {
+  ProgramRequest levels;
+  levels.time_bound = std::chrono::minutes(4);
+  levels.arguments = {"levels", "--format=csv"};
+  levels.arguments.insert(levels.arguments.end(), options.begin(), options.end());
+  return run_talvorin(levels);
+}
+
 // Runs the dialogue on `script` in `folder`, with `extra` options.
 ProgramRun run_dialogue(const fs::path& folder, const std::string& script,
                         const std::vector<std::string>& extra, ProgramRequest request = {}) {
@@ -107,13 +118,7 @@ TEST(LevelsProgram, GridEnergyTypedIntoTheDialogueTurnsTheOriginValueOver) {
        "0"},
   };
   for (const Row& row : rows) {
-    ProgramRequest levels;
-    // A bound against a program that hangs, not a speed check: the search
-    // takes seconds in the sanitizer build on a busy machine.
-    levels.time_bound = std::chrono::minutes(4);
-    levels.arguments = {"levels", "--format=csv"};
-    levels.arguments.insert(levels.arguments.end(), row.levels.begin(), row.levels.end());
-    const ProgramRun listing = run_talvorin(levels);
+    const ProgramRun listing = run_levels_csv(row.levels);
     ASSERT_EQ(listing.exit_status, 0) << row.why << ": " << listing.standard_error;
     const std::vector<std::string> lines = split(listing.standard_output, '\n');
     ASSERT_GT(lines.size(), static_cast<std::size_t>(row.state_row)) << listing.standard_output;
@@ -262,12 +267,7 @@ TEST(LevelsProgram, ManyStatesOfTheScreenedPotentialsAreAllListed) {
       {"hydrogen 11n", {"--potential=1", "--l=10", "--count=1"}, 1},
   };
   for (const Row& row : rows) {
-    ProgramRequest levels;
-    // A bound against a program that hangs, not a speed check.
-    levels.time_bound = std::chrono::minutes(4);
-    levels.arguments = {"levels", "--format=csv"};
-    levels.arguments.insert(levels.arguments.end(), row.levels.begin(), row.levels.end());
-    const ProgramRun listing = run_talvorin(levels);
+    const ProgramRun listing = run_levels_csv(row.levels);
     EXPECT_EQ(listing.exit_status, 0) << row.atom << ": " << listing.standard_error;
     EXPECT_EQ(listing.standard_error, "") << row.atom;
     const std::vector<std::string> lines = split(listing.standard_output, '\n');
