@@ -157,29 +157,29 @@ class FineGrid {
   // large l no 64-bit energy is near enough the eigenvalue to keep it out.
   StateFunction function_at(Extended energy) {
     shoot(energy);
-    StateFunction f;
-    f.h = rec_.h;
-    f.P.assign(static_cast<std::size_t>(npts_) + 1, Extended(zero));
-    for (long j = reading_.first; j <= npts_; ++j) f.P[index(j)] = rec_.P[whole(j)];
+    const auto at = [this](long j) -> Extended& { return rec_.P[whole(j)]; };
+    for (long j = 1; j < reading_.first; ++j) at(j) = zero;
     long inner = reading_.first;  // the first point with F ≤ 0
     while (inner < npts_ && !(coefficient_at(potential_, l_, energy, j_radius(inner)) <= zero))
       ++inner;
     for (long j = inner - 1; j >= reading_.first; --j) {
-      const Extended here = f.P[index(j)];
-      const Extended outer = f.P[index(j + 1)];
+      const Extended here = at(j);
+      const Extended outer = at(j + 1);
       if (outer == zero || !(absolute(here) < absolute(outer)) ||
           negative(here) != negative(outer)) {
-        for (long i = j; i >= 1; --i) f.P[index(i)] = zero;
+        for (long i = j; i >= 1; --i) at(i) = zero;
         break;
       }
     }
-    Extended sum = zero;
-    for (long j = 1; j <= npts_; ++j) sum = sum + f.P[index(j)] * f.P[index(j)];
-    const Extended scale = square_root(sum * f.h);
+    // The solver's own normalisation, over what is left of the function.
+    normalise(rec_);
+    StateFunction f;
+    f.h = rec_.h;
+    f.P.assign(static_cast<std::size_t>(npts_) + 1, Extended(zero));
     int last_sign = 0;
     for (long j = 1; j <= npts_; ++j) {
-      Extended& p = f.P[index(j)];
-      p = p / scale;
+      const Extended p = at(j);
+      f.P[index(j)] = p;
       if (absolute(p) > f.largest) {
         f.largest = absolute(p);
         f.top = j;
