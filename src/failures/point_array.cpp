@@ -4,18 +4,11 @@
 
 namespace talvorin {
 
-namespace {
-
-// The largest array the program may create, in bytes: 16384 Reals.
-constexpr std::size_t kMaxArrayBytes = 65536;
-
-}  // namespace
-
 PointArray PointArray::create(Real npts) {
   const int upper_bound = to_integer(npts);
   if (upper_bound < 0) raise(ErrorNumber::SubscriptOutOfRange, Subsystem::Failures);
   const auto count = static_cast<std::size_t>(upper_bound) + 1;
-  if (count * sizeof(Real) > kMaxArrayBytes) {
+  if (count * sizeof(Real) > kMostBytes) {
     raise(ErrorNumber::SubscriptOutOfRange, Subsystem::Failures);
   }
   PointArray array;

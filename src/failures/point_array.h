@@ -14,6 +14,11 @@ namespace talvorin {
 
 class PointArray {
  public:
+  // The largest array the program may create, in bytes: 16384 Reals, so
+  // the largest point count (upper bound) is 16383.
+  static constexpr std::size_t kMostBytes = 65536;
+  static constexpr int kMostPoints = static_cast<int>(kMostBytes / sizeof(Real)) - 1;
+
   // An array that does not exist yet: every access is out of range.
   PointArray() = default;
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dialogue/real_conversion.h"
+#include "failures/point_array.h"
 #include "failures/run_time_error.h"
 
 namespace talvorin {
@@ -16,9 +17,6 @@ namespace {
 constexpr std::string_view kUsage =
     "talvorin levels --potential=1|2|3 [--z=Z] [--a=A --a1=A1 --a2=A2] [--h=H --d=D --n=N] "
     "--l=L [--points=NPTS] [--rmax=RMAX] [--count=K] [--emin=E] [--format=table|csv|json]";
-
-// The largest grid of the dialogue's point array: 16384 Reals in 65536 bytes.
-constexpr int kMostPoints = 16383;
 
 [[noreturn]] void usage_error(const std::string& what) {
   throw LevelsUsageError{what + " (usage: " + std::string(kUsage) + ")"};
@@ -271,7 +269,7 @@ LevelsRequest parse_levels_arguments(std::span<const std::string_view> arguments
       l = whole_value(name, value, 0, 30);
     } else if (name == "--points") {
       // Made odd as the dialogue makes its point count odd.
-      const int points = whole_value(name, value, 5, kMostPoints);
+      const int points = whole_value(name, value, 5, PointArray::kMostPoints);
       const int odd_points = points / 2 * 2 + 1;
       q.points = Real(static_cast<float>(odd_points));
     } else if (name == "--rmax") {

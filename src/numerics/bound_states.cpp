@@ -23,7 +23,7 @@ constexpr Real six = 6_r;
 Real real_of(double x) { return Real(static_cast<float>(x)); }
 
 // The largest grid of the dialogue's point array.
-constexpr double kMostGridPoints = 16383;
+constexpr double kMostGridPoints = PointArray::kMostPoints;
 
 // How near the converged energy a default grid's grid_energy is wanted, hartree.
 constexpr double kGridTolerance = 1e-6;
@@ -119,17 +119,6 @@ void set_potential(Record& rec, const PotentialInputs& potential, int l) {
 // A grid of the Extended solver: every value kept in 64 bits.
 Extended coefficient_at(const PotentialInputs& potential, int l, Extended energy, double r);
 
-// A state's function on one grid, normalised: P[0 … npts] at r = j·h.
-struct StateFunction {
-  std::vector<Extended> P;
-  Extended h;
-  Extended largest;  // the largest |P| …
-  long top = 0;      // … and its point
-  int nodes = 0;     // the sign changes of P
-};
-
-std::size_t index(long j) { return static_cast<std::size_t>(j); }
-
 class FineGrid {
  public:
   FineGrid(const PotentialInputs& potential, int l, Real rmax, long npts)
@@ -147,15 +136,17 @@ class FineGrid {
     return read_shot(rec_, npts_, reading_);
   }
 
-  // The state's function at its eigenvalue `energy`, normalised, with the
-  // points that are no part of it set to 0: those below the first point
-  // read, and, inside the inner turning point (where F > 0 and the regular
-  // function falls steadily towards the origin, never crossing zero), every
-  // point from the first one inwards where |P| rises again or turns over.
-  // There the irregular solution's share, grown by the inward integration
-  // through the centrifugal barrier, outweighs the regular function: for
-  // large l no 64-bit energy is near enough the eigenvalue to keep it out.
-  StateFunction function_at(Extended energy) {
+  // The state's function at its eigenvalue `energy`, normalised by the
+  // solver (P, Pmax and rpos of the record), with the points that are no
+  // part of it set to 0: those below the first point read, and, inside the
+  // inner turning point (where F > 0 and the regular function falls
+  // steadily towards the origin, never crossing zero), every point from the
+  // first one inwards where |P| rises again or turns over. There the
+  // irregular solution's share, grown by the inward integration through the
+  // centrifugal barrier, outweighs the regular function: for large l no
+  // 64-bit energy is near enough the eigenvalue to keep it out. `nodes` is
+  // its count of sign changes.
+  const ExtendedRunRecord& function_at(Extended energy, int& nodes) {
     shoot(energy);
     const auto at = [this](long j) -> Extended& { return rec_.P[whole(j)]; };
     for (long j = 1; j < reading_.first; ++j) at(j) = zero;
@@ -171,25 +162,9 @@ class FineGrid {
         break;
       }
     }
-    // The solver's own normalisation, over what is left of the function.
     normalise(rec_);
-    StateFunction f;
-    f.h = rec_.h;
-    f.P.assign(static_cast<std::size_t>(npts_) + 1, Extended(zero));
-    int last_sign = 0;
-    for (long j = 1; j <= npts_; ++j) {
-      const Extended p = at(j);
-      f.P[index(j)] = p;
-      if (absolute(p) > f.largest) {
-        f.largest = absolute(p);
-        f.top = j;
-      }
-      if (p == zero) continue;
-      const int sign = negative(p) ? -1 : 1;
-      if (last_sign != 0 && sign != last_sign) ++f.nodes;
-      last_sign = sign;
-    }
-    return f;
+    nodes = read_shot(rec_, npts_, reading_).nodes;
+    return rec_;
   }
 
   long npts() const { return npts_; }
@@ -461,10 +436,11 @@ class Search {
         break;
       }
       FineGrid grid(q_.potential, q_.l, real_of(scout.rmax), scout.npts);
-      const StateFunction f = grid.function_at(*estimate);
+      int nodes = 0;
+      const ExtendedRunRecord& rec = grid.function_at(*estimate, nodes);
       long last = 1;
       for (long j = 1; j <= scout.npts; ++j) {
-        if (absolute(f.P[index(j)]) >= f.largest * Real(1e-8f)) last = j;
+        if (absolute(rec.P[whole(j)]) >= rec.Pmax * Real(1e-8f)) last = j;
       }
       if (last < scout.npts * 9 / 10 || widen > 10) {
         rmax = round_up_radius(static_cast<double>(last) * scout.rmax /
@@ -549,28 +525,27 @@ class Search {
   };
   Moments moments_on(Real radius, long npts, Extended energy) {
     FineGrid grid(q_.potential, q_.l, radius, npts);
-    const StateFunction f = grid.function_at(energy);
     Moments m;
-    m.nodes = f.nodes;
+    const ExtendedRunRecord& rec = grid.function_at(energy, m.nodes);
     Extended sum_r = zero;
     Extended sum_r2 = zero;
     for (long j = 1; j <= npts; ++j) {
-      const Extended r = whole(j) * f.h;
-      const Extended density = f.P[index(j)] * f.P[index(j)];
+      const Extended r = whole(j) * rec.h;
+      const Extended density = rec.P[whole(j)] * rec.P[whole(j)];
       sum_r = sum_r + density * r;
       sum_r2 = sum_r2 + density * r * r;
     }
-    m.mean_r = to_double(sum_r * f.h);
-    m.mean_r2 = to_double(sum_r2 * f.h);
+    m.mean_r = to_double(sum_r * rec.h);
+    m.mean_r2 = to_double(sum_r2 * rec.h);
     // The largest |P| between grid points: the top of the parabola through
     // the largest point and its neighbours.
-    const double h = to_double(f.h);
-    const long top = f.top;
+    const double h = to_double(rec.h);
+    const long top = std::lround(to_double(rec.rpos) / h);
     m.r_of_max = static_cast<double>(top) * h;
     if (top > 1 && top < npts) {
-      const double before = std::fabs(to_double(f.P[index(top - 1)]));
-      const double at = std::fabs(to_double(f.P[index(top)]));
-      const double after = std::fabs(to_double(f.P[index(top + 1)]));
+      const double before = std::fabs(to_double(rec.P[whole(top - 1)]));
+      const double at = std::fabs(to_double(rec.P[whole(top)]));
+      const double after = std::fabs(to_double(rec.P[whole(top + 1)]));
       const double curvature = before - 2 * at + after;
       if (curvature < 0) m.r_of_max += h * (before - after) / (2 * curvature);
     }

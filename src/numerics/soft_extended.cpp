@@ -636,10 +636,11 @@ std::int16_t to_integer(Extended x) {
   if (is_infinite(x)) raise_numerics(ErrorNumber::Overflow);
   const Extended rounded = round_to_integral(x, false);
   if (is_zero(rounded)) return 0;
-  // A whole number other than 0 is at least 1: its exponent is 0 or more.
   const int exponent = biased_exponent(rounded) - kBias;
-  if (exponent < 0) return 0;
   if (exponent > 15) raise_numerics(ErrorNumber::Overflow);
+  // A whole number other than 0 is at least 1: its exponent is 0 or more,
+  // so the shift is 63 at most.
+  // NOLINTNEXTLINE(clang-analyzer-core.UndefinedBinaryOperatorResult)
   const auto magnitude = static_cast<std::int32_t>(rounded.bits().significand >> (63 - exponent));
   const std::int32_t whole = is_negative(rounded) ? -magnitude : magnitude;
   if (whole < -32768 || whole > 32767) raise_numerics(ErrorNumber::Overflow);
