@@ -43,6 +43,7 @@ Module.talvorinPage = (function () {
   // The time the program has spent running (not waiting for a key), for
   // the benchmark.
   let busyMs = 0;
+  const busyStretches = [];  // the program's time between key waits, for the benchmarks
   let runningSince = performance.now();
 
   function setState(state) {
@@ -132,17 +133,19 @@ Module.talvorinPage = (function () {
   });
 
   return {
-    present(rgba, width, height) {
+    // Rows firstRow … firstRow + rows − 1 of the picture, in `rgba`.
+    present(rgba, width, height, firstRow, rows) {
       if (image === null) image = context.createImageData(width, height);
-      image.data.set(rgba);
-      context.putImageData(image, 0, 0);
+      image.data.set(rgba, firstRow * width * 4);
+      context.putImageData(image, 0, 0, 0, firstRow, width, rows);
     },
     hasKey() { return queue.length > 0; },
     nextKey() { return queue.length > 0 ? queue.shift() : null; },
     keyEvent(timeoutMs) {
       if (queue.length > 0) return Promise.resolve();
       waiting = true;
-      busyMs += performance.now() - runningSince;
+      busyStretches.push(performance.now() - runningSince);
+      busyMs += busyStretches[busyStretches.length - 1];
       setState('waiting');
       return new Promise((resolve) => {
         wake = resolve;
@@ -188,13 +191,15 @@ Module.talvorinPage = (function () {
       setTimeout(() => URL.revokeObjectURL(link.href), 60000);
     },
     programEnded() {
-      busyMs += performance.now() - runningSince;
+      busyStretches.push(performance.now() - runningSince);
+      busyMs += busyStretches[busyStretches.length - 1];
       setState('ended');
       ended.hidden = false;
       document.getElementById('new-run').focus();
     },
     get waiting() { return waiting; },
     get busyMs() { return busyMs; },
+    get busyStretches() { return busyStretches.slice(); },
     programStarted() {
       runningSince = performance.now();
       setState('running');

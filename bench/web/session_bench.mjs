@@ -41,6 +41,14 @@ for (let i = 0; i < runs; ++i) {
   await session.type(script);
   await session.download('resultado.txt');
   pageTimes.push(await session.page.evaluate(() => Module.talvorinPage.busyMs));
+  if (process.env.TALVORIN_STRETCHES) {
+    const stretches = await session.page.evaluate(() => Module.talvorinPage.busyStretches);
+    // The stretches of a millisecond or more, each key's echo aside.
+    const small = stretches.filter((ms) => ms < 1).reduce((sum, ms) => sum + ms, 0);
+    const large = stretches.filter((ms) => ms >= 1).map((ms) => ms.toFixed(1));
+    console.log(`program time between key waits: ${large.join(' ')} ms; ` +
+                `below 1 ms: ${small.toFixed(1)} ms together`);
+  }
   await session.close();
 }
 await browser.close();

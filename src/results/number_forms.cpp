@@ -228,6 +228,17 @@ std::string free_form_text(Real x) {
     text.add(' ');
     return std::string(text.view());
   }
+  // A whole number below 10^7 in magnitude keeps all its digits at seven
+  // significant ones, and they take the fixed form with no point: the text
+  // is its own digits. The progress counter writes one at every grid point.
+  const float value = x.value();
+  if (value != 0.0f && std::fabs(value) < 1e7f && value == std::trunc(value)) {
+    const auto whole = static_cast<std::uint64_t>(std::fabs(value));
+    text.add(value < 0.0f ? '-' : ' ');
+    text.add_digits(whole, number_digits::digit_count(whole));
+    text.add(' ');
+    return std::string(text.view());
+  }
   text.add(number_digits::is_negative(x) ? '-' : ' ');
   const ExactDecimal exact(x);
   if (exact.is_zero()) {

@@ -42,6 +42,14 @@ TEST(WideInteger, TheProductOfHalvesIsTheWideProduct) {
     const std::uint64_t a = random() >> (random() % 64);
     const std::uint64_t b = random() >> (random() % 64);
     ASSERT_EQ(product_of_halves(a, b), Uint128{a} * b) << a << " * " << b;
+    // Factors with an empty low half, or short at the top, as a Real's
+    // significand is: either one, or both.
+    const std::uint64_t short_a = random() << (32 + random() % 32);
+    const std::uint64_t short_b = random() << (32 + random() % 32);
+    ASSERT_EQ(product_of_halves(short_a, b), Uint128{short_a} * b) << short_a << " * " << b;
+    ASSERT_EQ(product_of_halves(a, short_b), Uint128{a} * short_b) << a << " * " << short_b;
+    ASSERT_EQ(product_of_halves(short_a, short_b), Uint128{short_a} * short_b)
+        << short_a << " * " << short_b;
   }
   static_assert(product_of_halves(kMax, kMax) == Uint128{kMax} * kMax);
 }

@@ -1,6 +1,8 @@
 // The free form of a number.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "exact_check.h"
@@ -114,6 +116,30 @@ const char* free_form_problem(Real x, const std::string& text) {
 
 TEST(FreeForm, HoldsWithinHalfAUnitAndChoosesItsFormByTheRule) {
   testing::expect_for_spread_reals(4107, 7, free_form_text, free_form_problem);
+}
+
+// Whole numbers, the progress counter's: below 10^7 the text is the sign
+// place, the digits and a blank; from 10^7 on the exponent form. Every one
+// up to 2^17 of either sign, those around 10^7, and spread ones up to 2^24.
+TEST(FreeForm, WholeNumbersAreTheirDigitsBelowTenMillion) {
+  const auto expect_whole = [](std::int64_t n) {
+    const Real x(static_cast<float>(n));
+    const std::string text = free_form_text(x);
+    const char* problem = free_form_problem(x, text);
+    ASSERT_EQ(problem, nullptr) << n << ": " << problem << " in \"" << text << "\"";
+    if (n != 0 && std::llabs(n) < 10'000'000) {
+      const std::string digits = std::to_string(std::llabs(n));
+      ASSERT_EQ(text, (n < 0 ? "-" : " ") + digits + " ") << n;
+    } else if (n != 0) {
+      ASSERT_NE(text.find('E'), std::string::npos) << n << ": \"" << text << "\"";
+    }
+  };
+  for (std::int64_t n = -(1 << 17); n <= (1 << 17); ++n) expect_whole(n);
+  for (std::int64_t n = 9'999'900; n <= 10'000'100; ++n) {
+    expect_whole(n);
+    expect_whole(-n);
+  }
+  for (std::int64_t n = 1 << 17; n <= (1 << 24); n += 997) expect_whole(n);
 }
 
 }  // namespace

@@ -136,7 +136,10 @@ export class Browser {
     const browser = await puppeteer.launch({
       executablePath: process.env.TALVORIN_CHROMIUM || '/usr/bin/chromium',
       headless: true,
-      args: ['--no-sandbox', '--disable-gpu', '--autoplay-policy=no-user-gesture-required'],
+      // TALVORIN_CHROMIUM_FLAG adds one flag (the benchmarks' comparisons
+      // of V8's compilers: --js-flags=...).
+      args: ['--no-sandbox', '--disable-gpu', '--autoplay-policy=no-user-gesture-required',
+        ...(process.env.TALVORIN_CHROMIUM_FLAG ? [process.env.TALVORIN_CHROMIUM_FLAG] : [])],
     });
     return new Browser(browser);
   }

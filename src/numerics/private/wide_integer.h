@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <utility>
 
 namespace talvorin::wide {
 
@@ -53,12 +54,24 @@ constexpr Uint128 shift_right(Uint128 value, int shift) {
 // multiplication; the one the browser edition uses, whose WebAssembly has a
 // 64-bit multiply but none giving 128 bits, so that the compiler's own
 // 128-bit product there is a call of its run-time library.
+//
+// A Real's significand has 24 bits, so most factors of the program have
+// none in their low half: then one or two of the four products are all.
 constexpr Uint128 product_of_halves(std::uint64_t a, std::uint64_t b) {
   constexpr std::uint64_t kLow32 = 0xFFFFFFFFu;
+  if ((a & kLow32) == 0) std::swap(a, b);
   const std::uint64_t a_low = a & kLow32;
   const std::uint64_t a_high = a >> 32;
   const std::uint64_t b_low = b & kLow32;
   const std::uint64_t b_high = b >> 32;
+  if (b_low == 0) {
+    if (a_low == 0) return Uint128{a_high * b_high} << 64;
+    // a · b_high · 2^32: the two products overlap by 32 bits, with no carry
+    // out of the high word (a_high · b_high ≤ (2^32 − 1)²).
+    const std::uint64_t low_high = a_low * b_high;
+    const std::uint64_t high_high = a_high * b_high;
+    return (Uint128{high_high + (low_high >> 32)} << 64) | (low_high << 32);
+  }
   const std::uint64_t low_low = a_low * b_low;
   const std::uint64_t low_high = a_low * b_high;
   const std::uint64_t high_low = a_high * b_low;

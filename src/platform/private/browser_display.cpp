@@ -2,7 +2,9 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <span>
 #include <string_view>
@@ -22,9 +24,12 @@ constexpr int kKeyTextBytes = 16;
 
 // The page's side of the display: web/page.js makes Module.talvorinPage.
 // clang-format off
-EM_JS(void, page_present, (const std::uint8_t* rgba, int width_px, int height_px), {
-  Module.talvorinPage.present(HEAPU8.subarray(rgba, rgba + width_px * height_px * 4),
-                              width_px, height_px);
+// Rows first_row … first_row + rows − 1 of the canvas's picture, `rgba`
+// holding those rows only.
+EM_JS(void, page_present, (const std::uint8_t* rgba, int width_px, int height_px, int first_row,
+                           int rows), {
+  Module.talvorinPage.present(HEAPU8.subarray(rgba, rgba + width_px * rows * 4),
+                              width_px, height_px, first_row, rows);
 });
 
 // The next key event the page holds: its USB usage code and modifier bits
@@ -72,32 +77,53 @@ constexpr int kNumLockBit = 1 << 19;
 BrowserDisplay::BrowserDisplay(const ScreenView& screen, std::function<void()> take_screenshot)
     : screen_(screen),
       take_screenshot_(std::move(take_screenshot)),
-      rgba_(static_cast<std::size_t>(kScreenWidthPx) * kScreenHeightPx * 4) {
+      rgba_(static_cast<std::size_t>(kScreenWidthPx) * kScreenHeightPx * 4),
+      shown_(static_cast<std::size_t>(kScreenWidthPx) * kScreenHeightPx) {
   present();
 }
 
-// The only place that reads the program's screen.
+// The only place that reads the program's screen. Only the band of rows
+// that differ from the picture shown last goes to the canvas: a typed key
+// changes one cell, and the whole picture is 128000 pixels.
 void BrowserDisplay::present() {
   if (restored_) return;
   next_frame_ms_ = emscripten_get_now() + kFramePeriod_ms;
   const std::uint64_t change_count = screen_.change_count();
   if (frame_valid_ && change_count == shown_change_count_) return;
-  // Each colour's four bytes as one word, stored at once: the screen has
-  // 128000 pixels, and a key wait shows it each time.
+  shown_change_count_ = change_count;
   const std::array<Rgb, kPaletteSize> palette = screen_.palette();
+  const std::span<const ColourNumber> numbers = screen_.pixels();
+  const auto row_of = [&](std::span<const ColourNumber> picture, int row) {
+    return picture.subspan(static_cast<std::size_t>(row) * kScreenWidthPx, kScreenWidthPx);
+  };
+  const auto row_differs = [&](int row) {
+    const std::span<const ColourNumber> now = row_of(numbers, row);
+    return !std::equal(now.begin(), now.end(), row_of(shown_, row).begin());
+  };
+  int first_row = 0;
+  int end_row = kScreenHeightPx;
+  if (frame_valid_ && palette == shown_palette_) {
+    while (first_row < end_row && !row_differs(first_row)) ++first_row;
+    while (end_row > first_row && !row_differs(end_row - 1)) --end_row;
+    if (first_row == end_row) return;
+  }
+  // Each colour's four bytes as one word, stored at once.
   std::array<std::array<std::uint8_t, 4>, kPaletteSize> words = {};
   for (std::size_t i = 0; i < palette.size(); ++i) {
     words[i] = {palette[i].red, palette[i].green, palette[i].blue, 255};
   }
-  const std::span<const ColourNumber> numbers = screen_.pixels();
+  const auto band_start = static_cast<std::size_t>(first_row) * kScreenWidthPx;
+  const auto band_size = static_cast<std::size_t>(end_row - first_row) * kScreenWidthPx;
+  const std::span<const ColourNumber> band = numbers.subspan(band_start, band_size);
   std::uint8_t* out = rgba_.data();
-  for (const ColourNumber number : numbers) {
+  for (const ColourNumber number : band) {
     std::memcpy(out, words[number & 15].data(), 4);
     out += 4;
   }
-  shown_change_count_ = change_count;
+  std::copy(band.begin(), band.end(), shown_.begin() + static_cast<std::ptrdiff_t>(band_start));
+  shown_palette_ = palette;
   frame_valid_ = true;
-  page_present(rgba_.data(), kScreenWidthPx, kScreenHeightPx);
+  page_present(rgba_.data(), kScreenWidthPx, kScreenHeightPx, first_row, end_row - first_row);
 }
 
 void BrowserDisplay::screen_changed() {

@@ -15,6 +15,7 @@
 // once, as in the window. restore() tells the page that the program ended.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -46,7 +47,9 @@ class BrowserDisplay final : public Display {
 
   const ScreenView& screen_;
   std::function<void()> take_screenshot_;
-  std::vector<std::uint8_t> rgba_;  // 640 × 200 × 4, the canvas's image data
+  std::vector<std::uint8_t> rgba_;   // the rows presented, 4 bytes a pixel
+  std::vector<ColourNumber> shown_;  // the picture on the canvas, 640 × 200
+  std::array<Rgb, kPaletteSize> shown_palette_ = {};
   std::uint64_t shown_change_count_ = 0;
   bool frame_valid_ = false;
   double next_frame_ms_ = 0;
