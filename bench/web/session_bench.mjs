@@ -7,6 +7,13 @@
 // size.
 //
 //   node bench/web/session_bench.mjs PAGE NATIVE [RUNS]
+//
+// TALVORIN_STRETCHES=1 also prints, for each run, the program's time between
+// one key wait and the next (start-up, the solution with its plot, the
+// density, the results file), and TALVORIN_CHROMIUM_FLAG gives chromium one
+// flag more, for instance "--js-flags=--no-liftoff --no-wasm-lazy-compilation"
+// to see the page with every function compiled by V8's optimising compiler
+// beforehand (no page can ask for that).
 import { execFileSync } from 'node:child_process';
 import { statSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';

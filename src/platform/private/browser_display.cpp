@@ -96,10 +96,20 @@ void BrowserDisplay::present() {
   const auto row_of = [&](std::span<const ColourNumber> picture, int row) {
     return picture.subspan(static_cast<std::size_t>(row) * kScreenWidthPx, kScreenWidthPx);
   };
+  // A row compared eight pixels at a time.
   const auto row_differs = [&](int row) {
-    const std::span<const ColourNumber> now = row_of(numbers, row);
-    return !std::equal(now.begin(), now.end(), row_of(shown_, row).begin());
+    const ColourNumber* now = row_of(numbers, row).data();
+    const ColourNumber* before = row_of(shown_, row).data();
+    for (int x = 0; x < kScreenWidthPx; x += 8) {
+      std::uint64_t now_word = 0;
+      std::uint64_t before_word = 0;
+      std::memcpy(&now_word, now + x, sizeof now_word);
+      std::memcpy(&before_word, before + x, sizeof before_word);
+      if (now_word != before_word) return true;
+    }
+    return false;
   };
+  static_assert(kScreenWidthPx % 8 == 0);
   int first_row = 0;
   int end_row = kScreenHeightPx;
   if (frame_valid_ && palette == shown_palette_) {
