@@ -19,21 +19,23 @@ EM_JS(void, page_download, (const char* name, const std::uint8_t* bytes, int siz
 });
 // clang-format on
 
-// The file as the program writes it, into the page's file system (whose
-// rules and failures are the program's) and into a copy of its bytes here,
-// which a successful close offers: reading the file back byte by byte
-// would cost more than the whole of writing it.
+// The file as the program writes it: its bytes are kept here and go into
+// the page's file system (whose rules and failures are the program's) in
+// one write when it is closed, and a successful close offers them. Each
+// write into the page's file system is a call out of the module that
+// copies into a growing array, and the program writes its results file in
+// blocks of 512 bytes; reading the file back would cost more again.
 class DownloadedFile final : public OutputFile {
  public:
   DownloadedFile(std::unique_ptr<OutputFile> file, std::string name)
       : file_(std::move(file)), name_(std::move(name)) {}
 
   void write(std::span<const std::uint8_t> bytes) override {
-    file_->write(bytes);
     bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
   }
 
   void close() override {
+    if (!bytes_.empty()) file_->write(bytes_);
     file_->close();
     // The name's bytes are code page 437 text, as the program typed them.
     std::string name;
