@@ -105,10 +105,20 @@ Module.talvorinPage = (function () {
     push({ code, text });
   }
 
-  function startAudio() {
+  // The bell's audio context. A browser takes tens of milliseconds to make
+  // the first one of a page (it opens its sound output), so it is made
+  // while the program waits for its first key, once the prompt is painted,
+  // not in that key's handler. Made without the user's gesture it starts
+  // suspended: every key resumes it, as browsers allow sound after a key.
+  function prepareAudio() {
     if (audio !== null) return;
     const AudioContext = window.AudioContext || window.webkitAudioContext;
     audio = AudioContext ? new AudioContext() : false;
+  }
+
+  function startAudio() {
+    prepareAudio();
+    if (audio && audio.state === 'suspended') audio.resume().catch(() => {});
   }
 
   function saveScreenshotName(name) {
@@ -147,6 +157,7 @@ Module.talvorinPage = (function () {
       busyStretches.push(performance.now() - runningSince);
       busyMs += busyStretches[busyStretches.length - 1];
       setState('waiting');
+      if (audio === null) requestAnimationFrame(() => setTimeout(prepareAudio, 0));
       return new Promise((resolve) => {
         wake = resolve;
         if (timeoutMs >= 0) setTimeout(() => { if (wake === resolve) wake = null; resolve(); }, timeoutMs);

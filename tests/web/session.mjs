@@ -132,13 +132,17 @@ export function canvasNumbers(rgba, palette) {
 }
 
 export class Browser {
-  static async launch() {
+  // `soundNeedsGesture` keeps the browser's own rule that a page makes
+  // sound only after the user's gesture; otherwise sound is always allowed.
+  static async launch({ soundNeedsGesture = false } = {}) {
     const browser = await puppeteer.launch({
       executablePath: process.env.TALVORIN_CHROMIUM || '/usr/bin/chromium',
       headless: true,
       // TALVORIN_CHROMIUM_FLAG adds one flag (the benchmarks' comparisons
       // of V8's compilers: --js-flags=...).
-      args: ['--no-sandbox', '--disable-gpu', '--autoplay-policy=no-user-gesture-required',
+      args: ['--no-sandbox', '--disable-gpu',
+        soundNeedsGesture ? '--autoplay-policy=user-gesture-required'
+                          : '--autoplay-policy=no-user-gesture-required',
         ...(process.env.TALVORIN_CHROMIUM_FLAG ? [process.env.TALVORIN_CHROMIUM_FLAG] : [])],
     });
     return new Browser(browser);
