@@ -28,6 +28,11 @@ const runs = Number(runsText);
 const script = '16383\n1\n1\n0\n-0.5\n20\n\n\nx\nresultado.txt\n';
 
 function best(values) { return Math.min(...values); }
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = sorted.length >> 1;
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+}
 
 const nativeTimes = [];
 for (let i = 0; i < runs + 1; ++i) {
@@ -64,6 +69,11 @@ const nativeMs = best(nativeTimes);
 const pageMs = best(pageTimes);
 console.log(`page size:                     ${statSync(page).size} bytes`);
 console.log(`first prompt after opening:    ${best(startupTimes).toFixed(0)} ms (best of ${runs})`);
-console.log(`16383-point session, native:   ${nativeMs.toFixed(1)} ms (best of ${runs}, whole process)`);
-console.log(`16383-point session, browser:  ${pageMs.toFixed(1)} ms (best of ${runs}, program time)`);
-console.log(`browser / native:              ${(pageMs / nativeMs).toFixed(2)}`);
+// The best runs are the machine at its quietest; the medians show how
+// much a busy machine moves them.
+console.log(`16383-point session, native:   ${nativeMs.toFixed(1)} ms (best of ${runs}, whole process; ` +
+            `median ${median(nativeTimes).toFixed(1)})`);
+console.log(`16383-point session, browser:  ${pageMs.toFixed(1)} ms (best of ${runs}, program time; ` +
+            `median ${median(pageTimes).toFixed(1)})`);
+console.log(`browser / native:              ${(pageMs / nativeMs).toFixed(2)} (medians: ` +
+            `${(median(pageTimes) / median(nativeTimes)).toFixed(2)})`);
