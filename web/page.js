@@ -40,11 +40,11 @@ Module.talvorinPage = (function () {
   let waiting = false;
   let image = null;
   let audio = null;
-  // The time the program has spent running (not waiting for a key), for
-  // the benchmark.
-  let busyMs = 0;
-  const busyStretches = [];  // the program's time between key waits, for the benchmarks
+  // The program's time between key waits (the time it runs, not waiting
+  // for a key), for the benchmarks.
+  const busyStretches = [];
   let runningSince = performance.now();
+  function endStretch() { busyStretches.push(performance.now() - runningSince); }
 
   function setState(state) {
     document.body.dataset.state = state;
@@ -154,8 +154,7 @@ Module.talvorinPage = (function () {
     keyEvent(timeoutMs) {
       if (queue.length > 0) return Promise.resolve();
       waiting = true;
-      busyStretches.push(performance.now() - runningSince);
-      busyMs += busyStretches[busyStretches.length - 1];
+      endStretch();
       setState('waiting');
       if (audio === null) requestAnimationFrame(() => setTimeout(prepareAudio, 0));
       return new Promise((resolve) => {
@@ -202,14 +201,13 @@ Module.talvorinPage = (function () {
       setTimeout(() => URL.revokeObjectURL(link.href), 60000);
     },
     programEnded() {
-      busyStretches.push(performance.now() - runningSince);
-      busyMs += busyStretches[busyStretches.length - 1];
+      endStretch();
       setState('ended');
       ended.hidden = false;
       document.getElementById('new-run').focus();
     },
     get waiting() { return waiting; },
-    get busyMs() { return busyMs; },
+    get busyMs() { return busyStretches.reduce((sum, ms) => sum + ms, 0); },
     get busyStretches() { return busyStretches.slice(); },
     programStarted() {
       runningSince = performance.now();

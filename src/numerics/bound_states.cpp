@@ -144,9 +144,8 @@ class FineGrid {
   // first one inwards where |P| rises again or turns over. There the
   // irregular solution's share, grown by the inward integration through the
   // centrifugal barrier, outweighs the regular function: for large l no
-  // 64-bit energy is near enough the eigenvalue to keep it out. `nodes` is
-  // its count of sign changes.
-  const ExtendedRunRecord& function_at(Extended energy, int& nodes) {
+  // 64-bit energy is near enough the eigenvalue to keep it out.
+  const ExtendedRunRecord& function_at(Extended energy) {
     shoot(energy);
     const auto at = [this](long j) -> Extended& { return rec_.P[whole(j)]; };
     for (long j = 1; j < reading_.first; ++j) at(j) = zero;
@@ -163,9 +162,11 @@ class FineGrid {
       }
     }
     normalise(rec_);
-    nodes = read_shot(rec_, npts_, reading_).nodes;
     return rec_;
   }
+
+  // The sign changes of the function function_at left.
+  int function_nodes() const { return read_shot(rec_, npts_, reading_).nodes; }
 
   long npts() const { return npts_; }
   double step() const { return to_double(rec_.Rmax / rec_.npts); }
@@ -436,8 +437,7 @@ class Search {
         break;
       }
       FineGrid grid(q_.potential, q_.l, real_of(scout.rmax), scout.npts);
-      int nodes = 0;
-      const ExtendedRunRecord& rec = grid.function_at(*estimate, nodes);
+      const ExtendedRunRecord& rec = grid.function_at(*estimate);
       long last = 1;
       for (long j = 1; j <= scout.npts; ++j) {
         if (absolute(rec.P[whole(j)]) >= rec.Pmax * Real(1e-8f)) last = j;
@@ -526,7 +526,8 @@ class Search {
   Moments moments_on(Real radius, long npts, Extended energy) {
     FineGrid grid(q_.potential, q_.l, radius, npts);
     Moments m;
-    const ExtendedRunRecord& rec = grid.function_at(energy, m.nodes);
+    const ExtendedRunRecord& rec = grid.function_at(energy);
+    m.nodes = grid.function_nodes();
     Extended sum_r = zero;
     Extended sum_r2 = zero;
     for (long j = 1; j <= npts; ++j) {

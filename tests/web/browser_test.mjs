@@ -200,36 +200,36 @@ describe('the bell', () => {
       }
     });
   }
-});
 
-// The bell's audio context is made while the program waits for its first
-// key, so that key's handler does not wait for the browser to open its
-// sound output; under the rule that sound needs the user's gesture (which
-// a page opened by the browser itself may already have) the first key
-// lets it run.
-test('the first key lets the bell sound', async () => {
-  function keepContexts() {
-    window.contexts = [];
-    const Original = window.AudioContext;
-    window.AudioContext = class extends Original {
-      constructor(...options) {
-        super(...options);
-        window.contexts.push(this);
-      }
-    };
-  }
-  const strict = await Browser.launch({ soundNeedsGesture: true });
-  try {
-    const session = await strict.open({ beforeLoad: keepContexts });
-    await session.page.waitForFunction(() => window.contexts.length === 1, { timeout: 0 });
-    await session.type('1');
-    await session.page.waitForFunction(() => window.contexts[0].state === 'running',
-                                       { timeout: 0 });
-    assert.equal(await session.page.evaluate(() => window.contexts.length), 1);
-    await session.close();
-  } finally {
-    await strict.close();
-  }
+  // The bell's audio context is made while the program waits for its first
+  // key, so that key's handler does not wait for the browser to open its
+  // sound output; under the rule that sound needs the user's gesture (which
+  // a page opened by the browser itself may already have) the first key
+  // lets it run.
+  test('the first key lets the bell sound', async () => {
+    function keepContexts() {
+      window.contexts = [];
+      const Original = window.AudioContext;
+      window.AudioContext = class extends Original {
+        constructor(...options) {
+          super(...options);
+          window.contexts.push(this);
+        }
+      };
+    }
+    const strict = await Browser.launch({ soundNeedsGesture: true });
+    try {
+      const session = await strict.open({ beforeLoad: keepContexts });
+      await session.page.waitForFunction(() => window.contexts.length === 1, { timeout: 0 });
+      await session.type('1');
+      await session.page.waitForFunction(() => window.contexts[0].state === 'running',
+                                         { timeout: 0 });
+      assert.equal(await session.page.evaluate(() => window.contexts.length), 1);
+      await session.close();
+    } finally {
+      await strict.close();
+    }
+  });
 });
 
 describe('the page', () => {
