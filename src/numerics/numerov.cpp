@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cassert>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 
 namespace talvorin {
 
@@ -54,6 +56,19 @@ Extended green_sellin_zachor(const Record& rec) {
   return -((rec.Z - rec.N + one) + screening) / rec.r;
 }
 
+// (L + 1) / r² · L. For L = 0 and a finite r ≠ 0 of a Real record the
+// quotient is finite and positive (a Real's square neither overflows nor
+// vanishes in Extended, and L + 1 is 1), so the product is L itself, a zero
+// of L's sign: the same bits without the power, the dearest step of the
+// formula, for every s state.
+template <class Record>
+Extended centrifugal_term(const Record& rec) {
+  if constexpr (std::is_same_v<decltype(rec.r), Real>) {
+    if (rec.L == zero && rec.r != zero && std::isfinite(rec.r.value())) return rec.L;
+  }
+  return (rec.L + one) / power(rec.r, two) * rec.L;
+}
+
 template <class Record>
 void evaluate_at_r(Record& rec) {
   if (rec.pot == one) {
@@ -63,7 +78,7 @@ void evaluate_at_r(Record& rec) {
   } else if (rec.pot == three) {
     set(rec.V, green_sellin_zachor(rec));
   }
-  set(rec.F, (rec.L + one) / power(rec.r, two) * rec.L - two * rec.E + two * rec.V);
+  set(rec.F, centrifugal_term(rec) - two * rec.E + two * rec.V);
 }
 
 template <class Record>

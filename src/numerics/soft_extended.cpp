@@ -15,6 +15,7 @@
 // of a midpoint.
 #include "numerics/private/soft_extended.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <utility>
@@ -97,6 +98,18 @@ inline Extended round_to_extended(bool negative, int scale, Uint128 magnitude) {
   return make(negative, biased, significand);
 }
 
+// magnitude · 2^scale, exact, for a non-zero magnitude: with the significand
+// in a normal exponent it is that value as it stands, with no rounding;
+// else round_to_extended makes the subnormal or the infinity.
+inline Extended exact_to_extended(bool negative, int scale, std::uint64_t magnitude) {
+  const int shift = std::countl_zero(magnitude);
+  const int biased = scale - shift + 63 + kBias;
+  if (biased > 0 && biased < kInfiniteExponent) {
+    return make(negative, biased, magnitude << shift);
+  }
+  return round_to_extended(negative, scale, Uint128{magnitude});
+}
+
 // Sums and differences without the program's checks; the core uses them
 // where no overflow can arise. `negate_b` makes the difference.
 Extended add(Extended a, Extended b, bool negate_b) {
@@ -123,6 +136,19 @@ Extended add(Extended a, Extended b, bool negate_b) {
     std::swap(big, small);
     negative = negative_b;
   }
+  // Operands whose bits, from the larger's leading one down to the lowest
+  // one of either, span at most 63 places (the program's are mostly Reals
+  // and their products): the sum is exact in a 64-bit integer, carry
+  // included, and is the result with no rounding.
+  const int lowest = std::min(big.scale + std::countr_zero(big.significand),
+                              small.scale + std::countr_zero(small.significand));
+  if (big.scale + 63 - lowest <= 62) {
+    const std::uint64_t x = big.significand >> (lowest - big.scale);
+    const std::uint64_t y = small.significand >> (lowest - small.scale);
+    const std::uint64_t sum = negative_a == negative_b ? x + y : x - y;
+    if (sum == 0) return zero(false);  // x − x is +0
+    return exact_to_extended(negative, lowest, sum);
+  }
   // 62 bits below each significand: the difference of values close together
   // stays exact, and the sticky bit of a far smaller one lies well below
   // the rounding place.
@@ -143,6 +169,14 @@ Extended multiply(Extended a, Extended b) {
   if (is_zero(a) || is_zero(b)) return zero(negative);
   const Unpacked x = unpack(a);
   const Unpacked y = unpack(b);
+  // Factors whose significant bits number 64 at most together (a Real has
+  // 24): the product is exact in a 64-bit integer, with no rounding.
+  const int zeros_x = std::countr_zero(x.significand);
+  const int zeros_y = std::countr_zero(y.significand);
+  if (zeros_x + zeros_y >= 64) {
+    return exact_to_extended(negative, x.scale + zeros_x + y.scale + zeros_y,
+                             (x.significand >> zeros_x) * (y.significand >> zeros_y));
+  }
   return round_to_extended(negative, x.scale + y.scale,
                            wide::product(x.significand, y.significand));
 }

@@ -321,6 +321,36 @@ TEST(PotentialEvaluation, TheThreePotentialsAndTheOthers) {
   EXPECT_RUN_TIME_ERROR(evaluate(rec), ErrorNumber::DivisionByZero);
 }
 
+// For L = 0 the centrifugal term is a zero of L's sign, as the whole
+// formula gives it, at every radius that is a finite Real other than 0;
+// r = 0 still divides by zero and an infinite r overflows in the power.
+TEST(PotentialEvaluation, AnSStateHasTheBitsOfTheWholeFormula) {
+  const float radii[] = {0x1p-149f, 1e-30f, 0.04f, 2.0f, -3.0f, 1e19f, 3.4028235e38f};
+  const float energies[] = {-0.5f, 0.0f, -0.0f};
+  for (const float l : {0.0f, -0.0f}) {
+    for (const float r : radii) {
+      for (const float e : energies) {
+        RunRecord rec;
+        rec.pot = 7_r;  // V stays 0: a tiny r would overflow −Z/r
+        rec.L = Real(l);
+        rec.E = Real(e);
+        rec.r = Real(r);
+        const Real F = evaluate(rec);
+        const Real whole =
+            store((rec.L + 1_r) / power(rec.r, 2_r) * rec.L - 2_r * rec.E + 2_r * rec.V);
+        EXPECT_EQ(F.bits(), whole.bits()) << "L " << l << ", r " << r << ", E " << e;
+      }
+    }
+  }
+  RunRecord rec;
+  rec.pot = 7_r;
+  rec.L = 0_r;
+  rec.r = 0_r;
+  EXPECT_RUN_TIME_ERROR(evaluate(rec), ErrorNumber::DivisionByZero);
+  rec.r = Real(INFINITY);
+  EXPECT_RUN_TIME_ERROR(evaluate(rec), ErrorNumber::Overflow);
+}
+
 TEST(PotentialEvaluation, AnOtherPotInAFreshRunUsesVZero) {
   RunRecord rec;
   rec.pot = 7_r;
