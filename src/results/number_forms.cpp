@@ -17,37 +17,6 @@ namespace talvorin {
 
 namespace number_digits {
 
-namespace {
-
-// The decimal digits of an integer, written into a small buffer.
-class DigitText {
- public:
-  // The `count` (1 … 20) digits of `value`, with leading zeros when it has
-  // fewer.
-  DigitText(std::uint64_t value, int count) : count_(static_cast<std::size_t>(count)) {
-    for (std::size_t i = count_; i-- > 0;) {
-      digits_[i] = static_cast<char>('0' + value % 10);
-      value /= 10;
-    }
-  }
-  std::string_view view() const { return {digits_.data(), count_}; }
-
- private:
-  std::array<char, 20> digits_ = {};
-  std::size_t count_ = 0;
-};
-
-}  // namespace
-
-void NumberText::add_digits(std::uint64_t value, int count) { add(DigitText(value, count).view()); }
-
-void NumberText::add_exponent(int exponent) {
-  add('E');
-  add(exponent < 0 ? '-' : '+');
-  const auto magnitude = static_cast<std::uint64_t>(exponent < 0 ? -exponent : exponent);
-  add_digits(magnitude, magnitude >= 100 ? 3 : 2);
-}
-
 void NumberText::spill(char c) {
   if (size_ == kInlineCapacity) spilled_.assign(inline_.data(), kInlineCapacity);
   spilled_ += c;
@@ -80,19 +49,9 @@ constexpr PictureField kFieldB = {3, 2, true};
 // A field without exponent: |x| rounded at the field's last place; blanks,
 // the sign and the digits right-aligned in the positions, or, when they do
 // not fit, "%" and the whole number.
-void append_fixed_field(NumberText& text, const PictureField& field, Real x) {
+template <class Text>
+void lay_out_fixed_field(Text& text, const PictureField& field, Real x, std::string_view digits) {
   const int places = field.positions_after_point;
-  // The digits of |x|·10^places rounded, "0" for zero.
-  std::optional<DigitText> whole_digits;
-  std::string exact_digits;
-  std::string_view digits;
-  const std::optional<std::uint64_t> whole = places == 0 ? rounded_whole_number(x) : std::nullopt;
-  if (whole) {
-    digits = whole_digits.emplace(*whole, digit_count(*whole)).view();
-  } else {
-    exact_digits = round_at_places(ExactDecimal(x), places);
-    digits = exact_digits;
-  }
   const int count = static_cast<int>(digits.size());
   // Below 1 the whole part is a single 0, written only where the field has
   // a position for it.
@@ -122,11 +81,55 @@ void append_fixed_field(NumberText& text, const PictureField& field, Real x) {
   }
 }
 
+template <class Text>
+void append_fixed_field_exact(Text& text, const PictureField& field, Real x) {
+  const std::string digits = round_at_places(ExactDecimal(x), field.positions_after_point);
+  lay_out_fixed_field(text, field, x, digits);
+}
+
+// The digits of |x|·10^places rounded, "0" for zero: those of a whole
+// number in place; the others, which may be long, in a std::string that
+// only this function holds.
+template <class Text>
+void append_fixed_field(Text& text, const PictureField& field, Real x) {
+  const int places = field.positions_after_point;
+  const std::optional<std::uint64_t> whole = places == 0 ? rounded_whole_number(x) : std::nullopt;
+  if (whole) {
+    lay_out_fixed_field(text, field, x, DigitText(*whole, digit_count(*whole)).view());
+    return;
+  }
+  append_fixed_field_exact(text, field, x);
+}
+
+template <class Text>
+void lay_out_exponent_digits(Text& text, std::string_view digits, int k, int digits_before_point,
+                             int digits_after_point) {
+  const auto before = static_cast<std::size_t>(digits_before_point);
+  text.add(digits.substr(0, before));
+  if (digits_after_point > 0) text.add('.');
+  text.add(digits.substr(before));
+  text.add_exponent(k - digits_before_point);
+}
+
+template <class Text>
+void append_long_exponent_digits(Text& text, const ExactDecimal& exact, int digits_before_point,
+                                 int digits_after_point) {
+  const int significant = digits_before_point + digits_after_point;
+  std::string digits = rounded_leading_digits(exact, significant);
+  int k = exact.k();
+  if (static_cast<int>(digits.size()) > significant) {  // carried out of d1
+    digits.pop_back();
+    ++k;
+  }
+  lay_out_exponent_digits(text, digits, k, digits_before_point, digits_after_point);
+}
+
 // A field with exponent: the first position before the point holds the
 // sign; the other positions show |x| rounded to as many significant digits,
 // with the exponent chosen so that the first of them is not 0. A field
 // without a place for a digit still shows one.
-void append_exponent_field(NumberText& text, const PictureField& field, Real x) {
+template <class Text>
+void append_exponent_field(Text& text, const PictureField& field, Real x) {
   const bool has_sign_position = field.positions_before_point > 0;
   int digits_before_point = field.positions_before_point - (has_sign_position ? 1 : 0);
   const int digits_after_point = field.positions_after_point;
@@ -151,35 +154,22 @@ void append_exponent_field(NumberText& text, const PictureField& field, Real x) 
     return;
   }
 
-  // d1 … d_significant and k.
-  std::optional<DigitText> short_digits;
-  std::string long_digits;
-  std::string_view digits;
-  int k = 0;
-  if (significant <= 9) {
-    const RoundedDecimal rounded = round_significant(exact, significant);
-    // The dropped trailing zeros come back as the field's missing digits.
-    std::uint64_t padded = rounded.digits;
-    for (int i = rounded.count; i < significant; ++i) padded *= 10;
-    digits = short_digits.emplace(padded, significant).view();
-    k = rounded.k;
-  } else {
-    long_digits = rounded_leading_digits(exact, significant);
-    k = exact.k();
-    if (static_cast<int>(long_digits.size()) > significant) {  // carried out of d1
-      long_digits.pop_back();
-      ++k;
-    }
-    digits = long_digits;
+  // d1 … d_significant and k: up to 9 digits in place, more in a
+  // std::string that only the long form's function holds.
+  if (significant > 9) {
+    append_long_exponent_digits(text, exact, digits_before_point, digits_after_point);
+    return;
   }
-  const auto before = static_cast<std::size_t>(digits_before_point);
-  text.add(digits.substr(0, before));
-  if (digits_after_point > 0) text.add('.');
-  text.add(digits.substr(before));
-  text.add_exponent(k - digits_before_point);
+  const RoundedDecimal rounded = round_significant(exact, significant);
+  // The dropped trailing zeros come back as the field's missing digits.
+  std::uint64_t padded = rounded.digits;
+  for (int i = rounded.count; i < significant; ++i) padded *= 10;
+  lay_out_exponent_digits(text, DigitText(padded, significant).view(), rounded.k,
+                          digits_before_point, digits_after_point);
 }
 
-void append_field(NumberText& text, const PictureField& field, Real x) {
+template <class Text>
+void append_field(Text& text, const PictureField& field, Real x) {
   if (!std::isfinite(x.value())) {
     text.add('%');
     text.add(non_finite_text(x));
@@ -192,7 +182,8 @@ void append_field(NumberText& text, const PictureField& field, Real x) {
 
 }  // namespace
 
-void append_picture(NumberText& text, const Picture& picture, std::span<const Real> values) {
+template <class Text>
+void append_picture(Text& text, const Picture& picture, std::span<const Real> values) {
   const std::size_t fields = picture.field_count();
   if (fields == 0) {
     assert(values.empty() && "a picture given values must hold a field");
@@ -213,20 +204,15 @@ void append_picture(NumberText& text, const Picture& picture, std::span<const Re
   }
 }
 
-}  // namespace number_digits
+template void append_picture(NumberText&, const Picture&, std::span<const Real>);
+template void append_picture(LineText&, const Picture&, std::span<const Real>);
 
-using number_digits::DigitText;
-using number_digits::ExactDecimal;
-using number_digits::NumberText;
-using number_digits::RoundedDecimal;
-
-std::string free_form_text(Real x) {
-  NumberText text;
+void append_free_form(FreeFormText& text, Real x) {
   if (!std::isfinite(x.value())) {
     if (!number_digits::is_negative(x)) text.add(' ');
     text.add(number_digits::non_finite_text(x));
     text.add(' ');
-    return std::string(text.view());
+    return;
   }
   // A whole number below 10^7 in magnitude keeps all its digits at seven
   // significant ones, and they take the fixed form with no point: the text
@@ -237,13 +223,13 @@ std::string free_form_text(Real x) {
     text.add(value < 0.0f ? '-' : ' ');
     text.add_digits(whole, number_digits::digit_count(whole));
     text.add(' ');
-    return std::string(text.view());
+    return;
   }
   text.add(number_digits::is_negative(x) ? '-' : ' ');
   const ExactDecimal exact(x);
   if (exact.is_zero()) {
     text.add("0 ");
-    return std::string(text.view());
+    return;
   }
   constexpr int kSignificant = 7;
   const RoundedDecimal rounded = number_digits::round_significant(exact, kSignificant);
@@ -276,6 +262,19 @@ std::string free_form_text(Real x) {
     text.add_exponent(k - 1);
   }
   text.add(' ');
+}
+
+}  // namespace number_digits
+
+using number_digits::DigitText;
+using number_digits::ExactDecimal;
+using number_digits::FreeFormText;
+using number_digits::NumberText;
+using number_digits::RoundedDecimal;
+
+std::string free_form_text(Real x) {
+  FreeFormText text;
+  number_digits::append_free_form(text, x);
   return std::string(text.view());
 }
 

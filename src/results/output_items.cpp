@@ -45,13 +45,34 @@ void write_text(OutputSink& sink, std::string_view text, Ending ending) {
   write_ending(sink, ending);
 }
 
+// The texts here are built in place, with nothing to free, so that the
+// browser edition calls the sink directly (see InlineText): the progress
+// counter writes a number at every grid point, the results file a line.
 void write_number(OutputSink& sink, Real x, Ending ending) {
-  write_text(sink, free_form_text(x), ending);
+  number_digits::FreeFormText text;
+  number_digits::append_free_form(text, x);
+  write_text(sink, text.view(), ending);
 }
 
-void write_picture(OutputSink& sink, const Picture& picture, std::span<const Real> values) {
+namespace {
+
+// A line longer than any data line, in a text that grows as needed.
+void write_long_picture(OutputSink& sink, const Picture& picture, std::span<const Real> values) {
   number_digits::NumberText line;
   number_digits::append_picture(line, picture, values);
+  sink.write_bytes(line.view());
+  sink.line_end();
+}
+
+}  // namespace
+
+void write_picture(OutputSink& sink, const Picture& picture, std::span<const Real> values) {
+  number_digits::LineText line;
+  number_digits::append_picture(line, picture, values);
+  if (!line.fits()) {
+    write_long_picture(sink, picture, values);
+    return;
+  }
   sink.write_bytes(line.view());
   sink.line_end();
 }

@@ -126,5 +126,29 @@ TEST(OutputItems, PictureIsWrittenWithoutALineWidthCheck) {
   EXPECT_EQ(sink.transcript, "    1     12.35E-03|");
 }
 
+// A data line with the widest numbers of both fields, and a picture's text
+// longer than any data line: each written whole, as picture_text gives it.
+TEST(OutputItems, PicturesOfEveryLengthAreWrittenWhole) {
+  const std::string long_picture = std::string(150, '-') + "##.##" + std::string(30, '=');
+  const Picture long_one(long_picture);
+  struct Row {
+    const Picture* picture;
+    std::vector<float> values;
+  };
+  const Row rows[] = {
+      {&kDataPicture, {-3.4028235e38f, -3.4028235e38f}},
+      {&kDataPicture, {-1e-45f, 16383.0f}},
+      {&long_one, {-1.5f}},
+      {&long_one, {-3.4028235e38f}},
+  };
+  for (const Row& row : rows) {
+    std::vector<Real> values;
+    for (const float value : row.values) values.push_back(Real(value));
+    TranscriptSink sink;
+    write_picture(sink, *row.picture, values);
+    EXPECT_EQ(sink.transcript, picture_text(*row.picture, values) + "|") << row.picture->text();
+  }
+}
+
 }  // namespace
 }  // namespace talvorin
