@@ -55,14 +55,17 @@ class DialogueFlow {
   int step() const { return step_; }
 
  private:
-  void setup();
-  void calculation();
-  void radius_and_solution();
-  void result();
-  bool energy_question();
-  void density();
-  bool another_calculation();
-  void save();
+  // The stages, each a function of its own: the browser edition compiles a
+  // function when it is first called, so that the first prompt waits only
+  // for the stages before it (see web/CMakeLists.txt).
+  [[gnu::noinline]] void setup();
+  [[gnu::noinline]] void calculation();
+  [[gnu::noinline]] void radius_and_solution();
+  [[gnu::noinline]] void result();
+  [[gnu::noinline]] bool energy_question();
+  [[gnu::noinline]] void density();
+  [[gnu::noinline]] bool another_calculation();
+  [[gnu::noinline]] void save();
 
   void show_line(std::string_view text);
 
