@@ -338,4 +338,14 @@ Report compare(Operation operation, std::uint64_t seed, std::uint64_t first_case
   return report;
 }
 
+std::string difference(Operation operation, ExtendedBits a, ExtendedBits b) {
+  Operands operands;
+  operands.a = a;
+  operands.b = b;
+  const Outcome x87_outcome = run<x87::Extended>(operation, operands);
+  const Outcome soft_outcome = run<soft::Extended>(operation, operands);
+  if (x87_outcome == soft_outcome) return "";
+  return "x87 " + outcome_text(x87_outcome) + ", software " + outcome_text(soft_outcome);
+}
+
 }  // namespace talvorin::differential

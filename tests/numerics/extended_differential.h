@@ -47,6 +47,10 @@ struct Report {
 Report compare(Operation operation, std::uint64_t seed, std::uint64_t first_case,
                std::uint64_t count);
 
+// What the two types give for one case of a two-operand operation, when
+// they differ; empty when they agree.
+std::string difference(Operation operation, ExtendedBits a, ExtendedBits b);
+
 // The Extended bits as text: sign, biased exponent and significand in hex.
 std::string bits_text(ExtendedBits bits);
 
