@@ -180,8 +180,11 @@ void normalise_points(Record& rec) {
 
   set(rec.Pmax, zero);
   set(rec.rpos, zero);
+  // √S, the same at every point, taken where the first point needs it.
+  std::optional<Extended> root;
   for (set(rec.i, one); rec.i <= bound; rec.i = next_index(rec.i, one)) {
-    set(rec.P[rec.i], rec.P[rec.i] / square_root(rec.S));
+    if (!root) root = square_root(rec.S);
+    set(rec.P[rec.i], rec.P[rec.i] / *root);
     if (absolute(rec.P[rec.i]) > rec.Pmax) {
       set(rec.Pmax, absolute(rec.P[rec.i]));
       set(rec.rpos, rec.i);

@@ -667,6 +667,17 @@ Extended square_root(Extended x) {
 Extended integer_part(Extended x) { return round_to_integral(x, true); }
 
 std::int16_t to_integer(Extended x) {
+  // A whole number in 1 … 32767 in magnitude (an array index, a colour) is
+  // its own rounding: its integer bit and the bits above the point.
+  const int whole_exponent = biased_exponent(x) - kBias;
+  if (whole_exponent >= 0 && whole_exponent < 15) {
+    const int fraction_bits = 63 - whole_exponent;
+    const std::uint64_t significand = x.bits().significand;
+    if ((significand & ((std::uint64_t{1} << fraction_bits) - 1)) == 0) {
+      const auto magnitude = static_cast<std::int16_t>(significand >> fraction_bits);
+      return is_negative(x) ? static_cast<std::int16_t>(-magnitude) : magnitude;
+    }
+  }
   if (is_infinite(x)) raise_numerics(ErrorNumber::Overflow);
   const Extended rounded = round_to_integral(x, false);
   if (is_zero(rounded)) return 0;
