@@ -3,7 +3,9 @@
 // operation forms its exact result (or its exact leading bits with a sticky
 // bit for the rest) in 128 bits, and `round_to_extended` rounds it once, to
 // nearest with ties to even, onto the 64-bit significand, the subnormals
-// and the infinities of the format.
+// and the infinities of the format. A sum or product whose exact result
+// fits in 64 bits (most of the program's, whose operands are Reals) is made
+// in a 64-bit integer and needs no rounding.
 //
 // y · log2 x and 2^f − 1 are computed in a wider number, `Wide` (a 128-bit
 // significand and an exponent, truncated after each step): a table value at
