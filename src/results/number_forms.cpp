@@ -81,15 +81,17 @@ void lay_out_fixed_field(Text& text, const PictureField& field, Real x, std::str
   }
 }
 
+// The digits of |x|·10^places that are not a whole number's: they may be
+// long, so they are in a std::string, which only this function holds (the
+// caller's text has nothing to free).
 template <class Text>
 void append_fixed_field_exact(Text& text, const PictureField& field, Real x) {
   const std::string digits = round_at_places(ExactDecimal(x), field.positions_after_point);
   lay_out_fixed_field(text, field, x, digits);
 }
 
-// The digits of |x|·10^places rounded, "0" for zero: those of a whole
-// number in place; the others, which may be long, in a std::string that
-// only this function holds.
+// The digits of |x|·10^places rounded, "0" for zero; those of a whole
+// number in place.
 template <class Text>
 void append_fixed_field(Text& text, const PictureField& field, Real x) {
   const int places = field.positions_after_point;
@@ -101,6 +103,8 @@ void append_fixed_field(Text& text, const PictureField& field, Real x) {
   append_fixed_field_exact(text, field, x);
 }
 
+// The significant digits d1 … dn of an exponent field, its point and its
+// exponent, for the decimal exponent k of 0.d1d2….
 template <class Text>
 void lay_out_exponent_digits(Text& text, std::string_view digits, int k, int digits_before_point,
                              int digits_after_point) {
@@ -111,6 +115,7 @@ void lay_out_exponent_digits(Text& text, std::string_view digits, int k, int dig
   text.add_exponent(k - digits_before_point);
 }
 
+// More than 9 significant digits, in a std::string only this function holds.
 template <class Text>
 void append_long_exponent_digits(Text& text, const ExactDecimal& exact, int digits_before_point,
                                  int digits_after_point) {
@@ -275,6 +280,7 @@ using number_digits::RoundedDecimal;
 std::string free_form_text(Real x) {
   FreeFormText text;
   number_digits::append_free_form(text, x);
+  assert(text.fits() && "every free form fits in its text");
   return std::string(text.view());
 }
 

@@ -1,5 +1,6 @@
 #include "results/output_items.h"
 
+#include <cassert>
 #include <cstdint>
 
 #include "results/number_forms.h"
@@ -51,6 +52,7 @@ void write_text(OutputSink& sink, std::string_view text, Ending ending) {
 void write_number(OutputSink& sink, Real x, Ending ending) {
   number_digits::FreeFormText text;
   number_digits::append_free_form(text, x);
+  assert(text.fits() && "every free form fits in its text");
   write_text(sink, text.view(), ending);
 }
 
