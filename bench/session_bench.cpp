@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "dialogue/program.h"
+#include "app/program.h"
 #include "dialogue/text_screen.h"
 #include "platform/posix_file_system.h"
 #include "platform/system_clock.h"

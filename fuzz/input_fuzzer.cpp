@@ -20,12 +20,12 @@
 #include <string_view>
 #include <vector>
 
+#include "base/run_time_error.h"
 #include "dialogue/line_editor.h"
 #include "dialogue/prompted_read.h"
 #include "dialogue/real_conversion.h"
 #include "dialogue/text_conversion.h"
 #include "dialogue/text_screen.h"
-#include "failures/run_time_error.h"
 #include "fuzz_keys.h"
 #include "support/scripted_keys.h"
 #include "support/silent_bell.h"

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/program.h"
+#include "app/program.h"
 #include "dialogue/text_screen.h"
 #include "fuzz_keys.h"
 #include "results/results_file.h"

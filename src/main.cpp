@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dialogue/program.h"
+#include "app/program.h"
 #include "dialogue/text_screen.h"
 #ifndef __EMSCRIPTEN__
 #include "levels/levels_command.h"

@@ -15,11 +15,11 @@
 #include <cstddef>
 #include <optional>
 
+#include "base/run_time_error.h"
 #include "dialogue/line_editor.h"
 #include "dialogue/real_conversion.h"
 #include "dialogue/refusal.h"
 #include "dialogue/text_conversion.h"
-#include "failures/run_time_error.h"
 #include "results/output_items.h"
 
 namespace talvorin {

@@ -1,6 +1,6 @@
 #include "dialogue/refusal.h"
 
-#include "failures/run_time_error.h"
+#include "base/run_time_error.h"
 
 namespace talvorin {
 

@@ -4,8 +4,8 @@
 #include <cassert>
 #include <string>
 
+#include "base/run_time_error.h"
 #include "dialogue/private/extended_keys.h"
-#include "failures/run_time_error.h"
 #include "platform/font_8x8.h"
 
 namespace talvorin {

@@ -6,9 +6,9 @@
 #include <optional>
 #include <vector>
 
+#include "base/run_time_error.h"
 #include "dialogue/real_conversion.h"
-#include "failures/point_array.h"
-#include "failures/run_time_error.h"
+#include "numerics/point_array.h"
 
 namespace talvorin {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "failures/run_time_error.h"
+#include "base/run_time_error.h"
 #include "numerics/numerov.h"
 
 namespace talvorin {

@@ -22,7 +22,7 @@
 //   decimal conversion's one rounding to double precision.
 #pragma once
 
-#include "failures/run_time_error.h"
+#include "base/run_time_error.h"
 #include "numerics/private/extended_choice.h"
 #include "numerics/private/real_value.h"
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "failures/point_array.h"
+#include "numerics/point_array.h"
 #include "numerics/real.h"
 
 namespace talvorin {

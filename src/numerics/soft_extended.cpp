@@ -22,7 +22,7 @@
 #include <cmath>
 #include <utility>
 
-#include "failures/run_time_error.h"
+#include "base/run_time_error.h"
 #include "numerics/private/wide_integer.h"
 
 namespace talvorin::soft {

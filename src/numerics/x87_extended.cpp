@@ -1,6 +1,6 @@
 #include "numerics/private/x87_extended.h"
 
-#include "failures/run_time_error.h"
+#include "base/run_time_error.h"
 
 namespace talvorin::x87 {
 

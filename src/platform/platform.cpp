@@ -24,7 +24,7 @@
 #include <system_error>
 #include <vector>
 
-#include "failures/run_time_error.h"
+#include "base/run_time_error.h"
 #include "platform/private/display.h"
 #include "platform/private/key_feeds.h"
 #include "platform/private/key_script.h"

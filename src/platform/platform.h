@@ -1,7 +1,7 @@
 // The platform: everything outside the program (display, keyboard, bell,
 // console flags), chosen by the command-line options and given back at the
 // end. This is the one entry point the start-up uses (open_console of
-// dialogue/program.h takes steps 1 to 3 for the program and the probe).
+// app/program.h takes steps 1 to 3 for the program and the probe).
 //
 // Call order:
 //   1. start_up(argc, argv): parses the options; --help, --version and a

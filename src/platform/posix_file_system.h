@@ -2,7 +2,7 @@
 // failure of the system ends the run with.
 #pragma once
 
-#include "failures/run_time_error.h"
+#include "base/run_time_error.h"
 #include "platform/file_system.h"
 
 namespace talvorin {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "failures/run_time_error.h"
+#include "base/run_time_error.h"
 
 namespace talvorin {
 

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "dialogue/program.h"
+#include "app/program.h"
 #include "platform/posix_file_system.h"
 #include "support/expect_error.h"
 #include "support/fixed_clock.h"

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <random>
 
-#include "failures/run_time_error.h"
+#include "base/run_time_error.h"
 #include "numerics/private/soft_extended.h"
 #include "numerics/private/x87_extended.h"
 #include "numerics/split_mix.h"

@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/program.h"
+#include "app/program.h"
+#include "base/run_time_error.h"
 #include "dialogue/text_screen.h"
-#include "failures/run_time_error.h"
 #include "platform/platform.h"
 #include "platform/screenshot.h"
 #include "support/key_text.h"

@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-#include "dialogue/program.h"
+#include "app/program.h"
 #include "platform/posix_file_system.h"
 #include "platform/private/terminal_frame.h"
 #include "support/fixed_clock.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "failures/run_time_error.h"
+#include "base/run_time_error.h"
 
 #define EXPECT_RUN_TIME_ERROR(statement, expected_number)                             \
   do {                                                                                \

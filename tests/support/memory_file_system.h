@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "failures/run_time_error.h"
+#include "base/run_time_error.h"
 #include "platform/file_system.h"
 
 namespace talvorin::testing {

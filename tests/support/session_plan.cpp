@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/run_time_error.h"
 #include "dialogue/real_conversion.h"
 #include "dialogue/text_conversion.h"
-#include "failures/run_time_error.h"
 #include "numerics/numerov.h"
 #include "numerics/run_record.h"
 #include "platform/cp437.h"

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "failures/run_time_error.h"
+#include "base/run_time_error.h"
 
 namespace talvorin::platform {
 

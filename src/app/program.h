@@ -17,10 +17,10 @@
 #include <optional>
 #include <string>
 
+#include "app/closing_steps.h"
 #include "dialogue/dialogue_flow.h"
 #include "dialogue/prompted_read.h"
 #include "dialogue/text_screen.h"
-#include "failures/closing_steps.h"
 #include "numerics/run_record.h"
 #include "platform/bell.h"
 #include "platform/clock.h"

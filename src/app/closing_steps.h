@@ -14,7 +14,7 @@
 #include <functional>
 #include <string>
 
-#include "failures/run_time_error.h"
+#include "base/run_time_error.h"
 #include "platform/clock.h"
 #include "platform/console_flags.h"
 #include "platform/key_source.h"

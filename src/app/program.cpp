@@ -1,4 +1,4 @@
-#include "dialogue/program.h"
+#include "app/program.h"
 
 namespace talvorin {
 

@@ -1,4 +1,4 @@
-#include "failures/run_time_error.h"
+#include "base/run_time_error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "failures/point_array.h"
+#include "numerics/point_array.h"
 
 #include <new>
 

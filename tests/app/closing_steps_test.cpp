@@ -1,4 +1,4 @@
-#include "failures/closing_steps.h"
+#include "app/closing_steps.h"
 
 #include <gtest/gtest.h>
 
