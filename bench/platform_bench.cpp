@@ -12,11 +12,11 @@
 
 #include "dialogue/text_screen.h"
 #include "numerics/numerov.h"
-#include "platform/private/none_display.h"
-#include "platform/private/terminal_display.h"
-#include "platform/private/terminal_frame.h"
-#include "platform/private/window_loader.h"
+#include "platform/keys/none_display.h"
 #include "platform/startup_error.h"
+#include "platform/terminal/terminal_display.h"
+#include "platform/terminal/terminal_frame.h"
+#include "platform/window/window_loader.h"
 #include "plots/charge_density_plot.h"
 #include "plots/wave_function_plot.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "numerics/run_record.h"
-#include "platform/posix_file_system.h"
+#include "platform/posix/posix_file_system.h"
 #include "results/number_forms.h"
 #include "results/results_file.h"
 #include "support/fixed_clock.h"

@@ -9,8 +9,8 @@
 
 #include "app/program.h"
 #include "dialogue/text_screen.h"
-#include "platform/posix_file_system.h"
-#include "platform/system_clock.h"
+#include "platform/posix/posix_file_system.h"
+#include "platform/posix/system_clock.h"
 #include "support/recording_sink.h"
 #include "support/scripted_keys.h"
 #include "support/silent_bell.h"

@@ -3,7 +3,7 @@
 #
 #   talvorin_floor(<name> FOLDER <folder under src> [SOURCES <files>…]
 #                  [BELOW <floors>…] [LINKS <other libraries>…]
-#                  [NO_EXTENDED])
+#                  [NO_EXTENDED] [SHARED_CODE])
 #
 # makes the library talvorin_<name> from SOURCES (relative to the folder),
 # linked PUBLIC to talvorin_<floor> for each floor BELOW. Its sources see
@@ -21,7 +21,8 @@
 # Extended, for the program talvorin_x87 that the soak compares with).
 # The variant's floors link the same variant of the floors below. A floor
 # that does not use Extended (NO_EXTENDED: it sees no floor that does) is
-# made once, its variants names of the same library.
+# made once, its variants names of the same library. SHARED_CODE builds it
+# position independent, for the window module that links it too.
 
 # The folder of the program's sources, wherever the project that includes
 # this file stands (the fuzz targets' project has its own).
@@ -68,7 +69,8 @@ function(talvorin_floor_view name folders out_dir)
 endfunction()
 
 function(talvorin_floor name)
-  cmake_parse_arguments(PARSE_ARGV 1 floor "NO_EXTENDED" "FOLDER" "SOURCES;BELOW;LINKS")
+  cmake_parse_arguments(PARSE_ARGV 1 floor "NO_EXTENDED;SHARED_CODE" "FOLDER"
+                        "SOURCES;BELOW;LINKS")
   if(NOT floor_FOLDER)
     message(FATAL_ERROR "talvorin_floor(${name}) needs a FOLDER")
   endif()
@@ -84,6 +86,7 @@ function(talvorin_floor name)
   list(REMOVE_DUPLICATES seen)
   set_property(GLOBAL PROPERTY TALVORIN_FLOOR_SEES_${name} "${seen}")
   talvorin_floor_view(${name} "${seen}" view)
+  set_property(GLOBAL PROPERTY TALVORIN_FLOOR_VIEW_${name} "${view}")
 
   set(sources "")
   foreach(source IN LISTS floor_SOURCES)
@@ -105,6 +108,9 @@ function(talvorin_floor name)
       add_library(${target} STATIC ${sources})
       target_include_directories(${target} PRIVATE "${view}")
       target_link_libraries(${target} PRIVATE talvorin_warnings)
+      if(floor_SHARED_CODE)
+        set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+      endif()
       set(scope PUBLIC)
     else()
       add_library(${target} INTERFACE)

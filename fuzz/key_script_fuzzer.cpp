@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/private/key_script.h"
+#include "platform/keys/key_script.h"
 #include "platform/startup_error.h"
 
 namespace {

@@ -22,9 +22,6 @@
 #ifndef __EMSCRIPTEN__
 #include "levels/levels_command.h"
 #endif
-#include "platform/program_file_system.h"
-#include "platform/standard_output.h"
-#include "platform/system_clock.h"
 #include "results/function_export.h"
 
 int main(int argc, char** argv) {
@@ -39,15 +36,12 @@ int main(int argc, char** argv) {
   if (!console.platform) return console.exit_status;
   Platform& platform = *console.platform;
 
-  StandardOutput standard_output;
-  ProgramFileSystem file_system;
-  SystemClock clock;
   Program program(screen, {
                               .keys = platform.keys(),
                               .bell = platform.bell(),
-                              .clock = clock,
-                              .file_system = file_system,
-                              .standard_output = standard_output,
+                              .clock = platform.clock(),
+                              .file_system = platform.file_system(),
+                              .standard_output = platform.standard_output(),
                               .console = platform.console_flags(),
                               .fail_status = console.options.fail_status,
                           });
@@ -58,7 +52,7 @@ int main(int argc, char** argv) {
   const bool hold_reports = platform.display() == DisplayChoice::Terminal;
   std::optional<FunctionExport> function_export;
   if (console.options.export_file) {
-    function_export.emplace(file_system, *console.options.export_file,
+    function_export.emplace(platform.file_system(), *console.options.export_file,
                             [&held_reports, hold_reports](const std::string& message) {
                               if (hold_reports) {
                                 held_reports.push_back(message);
@@ -71,7 +65,6 @@ int main(int argc, char** argv) {
 
   const RunEnding ending = program.run();
   if (function_export) function_export->close();
-  standard_output.flush();
   platform.restore();
   for (const std::string& message : held_reports) std::cerr << "talvorin: " << message << "\n";
   return ending.exit_status;

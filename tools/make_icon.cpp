@@ -18,7 +18,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/screenshot.h"
+#include "platform/screenshots/screenshot.h"
 
 namespace {
 

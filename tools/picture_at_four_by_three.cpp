@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/screenshot.h"
+#include "platform/screenshots/screenshot.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

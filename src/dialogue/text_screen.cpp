@@ -6,7 +6,7 @@
 
 #include "base/run_time_error.h"
 #include "dialogue/private/extended_keys.h"
-#include "platform/font_8x8.h"
+#include "platform/codepage/font_8x8.h"
 
 namespace talvorin {
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/program.h"
-#include "platform/posix_file_system.h"
+#include "platform/posix/posix_file_system.h"
 #include "support/expect_error.h"
 #include "support/fixed_clock.h"
 #include "support/recording_sink.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/font_8x8.h"
+#include "platform/codepage/font_8x8.h"
 #include "support/counting_presenter.h"
 #include "support/expect_error.h"
 #include "support/pictures.h"

@@ -1,6 +1,6 @@
 // The plots as a user sees them: screenshots taken with {PrtSc} in a key
 // script of a whole session, read back and checked pixel by pixel.
-#include "platform/screenshot.h"
+#include "platform/screenshots/screenshot.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/font_8x8.h"
+#include "platform/codepage/font_8x8.h"
 #include "support/program_run.h"
 #include "support/temporary_folder.h"
 

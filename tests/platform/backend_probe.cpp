@@ -24,7 +24,7 @@
 #include "base/run_time_error.h"
 #include "dialogue/text_screen.h"
 #include "platform/platform.h"
-#include "platform/screenshot.h"
+#include "platform/screenshots/screenshot.h"
 #include "support/key_text.h"
 
 namespace talvorin {

@@ -1,5 +1,5 @@
 // Code page 437 against Unicode: every code both ways.
-#include "platform/cp437.h"
+#include "platform/codepage/cp437.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/font_8x8.h"
+#include "platform/codepage/font_8x8.h"
 
 namespace talvorin {
 namespace {
@@ -34,10 +34,10 @@ TEST(FontTable, GeneratorReproducesTheCommittedTable) {
                               output.string() + "'";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   const std::string committed =
-      read_file(std::filesystem::path(TALVORIN_SOURCE_DIR) / "src/platform/font_8x8.cpp");
+      read_file(std::filesystem::path(TALVORIN_SOURCE_DIR) / "src/platform/codepage/font_8x8.cpp");
   ASSERT_FALSE(committed.empty());
   EXPECT_TRUE(read_file(output) == committed)
-      << "src/platform/font_8x8.cpp differs from the generator's output; run "
+      << "src/platform/codepage/font_8x8.cpp differs from the generator's output; run "
          "generate_font_table again";
   std::filesystem::remove(output);
 }

@@ -1,4 +1,4 @@
-#include "platform/private/key_script.h"
+#include "platform/keys/key_script.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/private/pc_keyboard.h"
+#include "platform/keys/pc_keyboard.h"
 
 #include <gtest/gtest.h>
 

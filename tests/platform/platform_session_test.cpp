@@ -8,7 +8,7 @@
 
 #include "dialogue/text_screen.h"
 #include "platform/platform.h"
-#include "platform/screenshot.h"
+#include "platform/screenshots/screenshot.h"
 
 namespace talvorin {
 namespace {

@@ -1,6 +1,6 @@
 // The POSIX file system: each failure of the system and its run-time error,
 // on real files, folders, devices and limits.
-#include "platform/posix_file_system.h"
+#include "platform/posix/posix_file_system.h"
 
 #include <fcntl.h>
 #include <grp.h>

@@ -1,6 +1,6 @@
 // Screenshots: the PNG's chunks as written, the picture read back, the file
 // names, and the failures of real files.
-#include "platform/screenshot.h"
+#include "platform/screenshots/screenshot.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The start-up rules as one table: the facts found at start, the set-up
 // chosen from them.
-#include "platform/startup_rules.h"
+#include "platform/native/startup_rules.h"
 
 #include <gtest/gtest.h>
 

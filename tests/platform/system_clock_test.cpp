@@ -1,5 +1,5 @@
 // The system clock reads the local date and time of the operating system.
-#include "platform/system_clock.h"
+#include "platform/posix/system_clock.h"
 
 #include <gtest/gtest.h>
 #include <time.h>

@@ -1,4 +1,4 @@
-#include "platform/private/terminal_display.h"
+#include "platform/terminal/terminal_display.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "dialogue/text_screen.h"
 #include "numerics/real.h"
-#include "platform/private/frame_clock.h"
+#include "platform/posix/frame_clock.h"
 #include "support/terminal_emulator.h"
 
 namespace talvorin::platform {

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "app/program.h"
-#include "platform/posix_file_system.h"
-#include "platform/private/terminal_frame.h"
+#include "platform/posix/posix_file_system.h"
+#include "platform/terminal/terminal_frame.h"
 #include "support/fixed_clock.h"
 #include "support/pictures.h"
 #include "support/recording_sink.h"

@@ -1,4 +1,4 @@
-#include "platform/private/terminal_frame.h"
+#include "platform/terminal/terminal_frame.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <tuple>
 
 #include "dialogue/text_screen.h"
-#include "platform/private/utf8.h"
+#include "platform/codepage/utf8.h"
 #include "support/terminal_emulator.h"
 
 namespace talvorin::platform {

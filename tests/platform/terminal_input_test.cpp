@@ -1,11 +1,11 @@
-#include "platform/private/terminal_input.h"
+#include "platform/terminal/terminal_input.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <string>
 
-#include "platform/private/key_feeds.h"
+#include "platform/keys/key_feeds.h"
 #include "support/key_text.h"
 
 namespace talvorin::platform {

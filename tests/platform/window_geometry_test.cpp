@@ -1,4 +1,4 @@
-#include "platform/private/window_geometry.h"
+#include "platform/window/window_geometry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/private/window_keys.h"
+#include "platform/keys/window_keys.h"
 
 #include <gtest/gtest.h>
 

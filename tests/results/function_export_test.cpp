@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix_file_system.h"
+#include "platform/posix/posix_file_system.h"
 #include "support/temporary_folder.h"
 
 namespace talvorin {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix_file_system.h"
+#include "platform/posix/posix_file_system.h"
 #include "results/number_forms.h"
 #include "support/expect_error.h"
 #include "support/fixed_clock.h"

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/private/key_names.h"
+#include "platform/keys/key_names.h"
 
 namespace talvorin::testing {
 

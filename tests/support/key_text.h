@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/private/pc_keyboard.h"
+#include "platform/keys/pc_keyboard.h"
 
 namespace talvorin::platform {
 

@@ -13,7 +13,7 @@
 #include "dialogue/text_conversion.h"
 #include "numerics/numerov.h"
 #include "numerics/run_record.h"
-#include "platform/cp437.h"
+#include "platform/codepage/cp437.h"
 
 namespace talvorin::soak {
 

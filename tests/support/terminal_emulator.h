@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/private/terminal_frame.h"
-#include "platform/private/utf8.h"
+#include "platform/codepage/utf8.h"
+#include "platform/terminal/terminal_frame.h"
 
 namespace talvorin::platform {
 

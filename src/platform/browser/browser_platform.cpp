@@ -1,0 +1,108 @@
+// The platform of the browser edition: the page is the console.
+//
+//   page ──► BrowserDisplay (canvas, keys, bell) ──► Presenter, Bell
+//                    └─► WindowFeed ──► queue of key actions ──► KeySource
+//
+// The command line has nothing to choose here: the display is the page,
+// its keyboard is the program's, and both standard input and standard
+// output count as the console, so that a run-time error is reported on the
+// screen with its key wait. PrtSc writes talvorin-NNN.png with the
+// program's own PNG writer into the page's file system and offers it as a
+// download; the numbers go on across the runs of one page.
+#include <emscripten.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/browser/browser_display.h"
+#include "platform/browser/browser_file_system.h"
+#include "platform/keys/key_feeds.h"
+#include "platform/keys/session_keys.h"
+#include "platform/platform.h"
+#include "platform/posix/standard_output.h"
+#include "platform/posix/system_clock.h"
+#include "platform/screenshots/screenshot.h"
+
+namespace talvorin {
+
+namespace {
+
+// Where PrtSc writes: the page's glue fills it, at start, with empty files
+// of the names already given by earlier runs of the page.
+constexpr const char* kScreenshotFolder = "/screenshots";
+
+class BrowserSession final : public Platform {
+ public:
+  explicit BrowserSession(const ScreenView& screen) : screen_(screen) {
+    std::error_code ignored;
+    std::filesystem::create_directories(kScreenshotFolder, ignored);
+    display_ = std::make_unique<platform::BrowserDisplay>(screen, [this] { take_screenshot(); });
+    keys_ = std::make_unique<platform::SessionKeys>(
+        *display_, display_.get(), std::make_unique<platform::WindowFeed>(*display_, *display_),
+        true, [this] { take_screenshot(); });
+  }
+
+  ~BrowserSession() override { restore(); }
+  BrowserSession(const BrowserSession&) = delete;
+  BrowserSession& operator=(const BrowserSession&) = delete;
+
+  Presenter& presenter() override { return *display_; }
+  KeySource& keys() override { return *keys_; }
+  Bell& bell() override { return *display_; }
+  ConsoleFlags console_flags() const override {
+    return {.input_is_console = true, .output_is_console = true};
+  }
+  FileSystem& file_system() override { return file_system_; }
+  Clock& clock() override { return clock_; }
+  OutputSink& standard_output() override { return standard_output_; }
+  DisplayChoice display() const override { return DisplayChoice::Browser; }
+  void restore() override {
+    standard_output_.flush();
+    display_->restore();
+  }
+
+ private:
+  // The screen as it stands, without the line editor's cursor mark. A
+  // screenshot that cannot be written is no failure of the program's: the
+  // bell says so.
+  void take_screenshot() {
+    try {
+      const std::filesystem::path file = save_screenshot(screen_, kScreenshotFolder);
+      std::ifstream in(file, std::ios::binary);
+      const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                            std::istreambuf_iterator<char>());
+      if (!in.good() && !in.eof()) throw ScreenshotError("cannot read " + file.string());
+      offer_download(file.filename().string(), bytes, "image/png");
+      return;
+    } catch (const ScreenshotError& error) {
+      failed(error.what());
+    } catch (const std::filesystem::filesystem_error& error) {
+      failed(error.code().message());
+    }
+  }
+  void failed(const std::string& why) {
+    display_->ring();
+    display_->screenshot_taken({.saved = false, .detail = why});
+  }
+
+  const ScreenView& screen_;
+  std::unique_ptr<platform::BrowserDisplay> display_;
+  std::unique_ptr<platform::SessionKeys> keys_;
+  BrowserFileSystem file_system_;
+  SystemClock clock_;
+  StandardOutput standard_output_;
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> Platform::open(const PlatformOptions& /*options*/,
+                                         const ScreenView& screen) {
+  return std::make_unique<BrowserSession>(screen);
+}
+
+}  // namespace talvorin
