@@ -19,12 +19,12 @@ class DiscardedProgress : public ProgressCounter {
   void show(Real i) override { benchmark::DoNotOptimize(i); }
 };
 
-RunRecord hydrogen_run() {
-  RunRecord rec;
+NumerovRecord hydrogen_run() {
+  NumerovRecord rec;
   rec.npts = Real(kPoints);
   rec.P = PointArray::create(rec.npts);
-  rec.pot = 1_r;
-  rec.Z = 1_r;
+  rec.potential.pot = 1_r;
+  rec.potential.Z = 1_r;
   rec.L = 1_r;
   rec.E = Real(-0.125f);
   rec.Rmax = 40_r;
@@ -32,7 +32,7 @@ RunRecord hydrogen_run() {
 }
 
 void BM_IntegrateChecked(benchmark::State& state) {
-  RunRecord rec = hydrogen_run();
+  NumerovRecord rec = hydrogen_run();
   DiscardedProgress progress;
   for (auto _ : state) {
     start_values(rec);
@@ -60,12 +60,12 @@ void BM_IntegrateBare(benchmark::State& state) {
   const int npts = static_cast<int>(kPoints);
   std::vector<float> P(npts + 1);
   // The same start values as the checked run, so both compute the same numbers.
-  RunRecord start = hydrogen_run();
+  NumerovRecord start = hydrogen_run();
   start_values(start);
   // The inputs come from memory the compiler cannot see through, as the
   // record's fields do.
   benchmark::DoNotOptimize(start);
-  const float Z = start.Z.value(), L = start.L.value(), E = start.E.value();
+  const float Z = start.potential.Z.value(), L = start.L.value(), E = start.E.value();
   const float Rmax = start.Rmax.value();
   for (auto _ : state) {
     const auto h = static_cast<float>(static_cast<long double>(Rmax) / npts);

@@ -76,11 +76,11 @@ std::unique_ptr<TextScreen> plot_screen(Picture picture) {
     }
     return screen;
   }
-  RunRecord record;
+  NumerovRecord record;
   record.npts = Real(501.0f);
   record.P = PointArray::create(record.npts);
-  record.pot = Real(1.0f);
-  record.Z = Real(1.0f);
+  record.potential.pot = Real(1.0f);
+  record.potential.Z = Real(1.0f);
   const bool excited = picture == Picture::ExcitedState;
   record.E = excited ? Real(-0.0555556f) : Real(-0.5f);
   record.Rmax = excited ? Real(40.0f) : Real(20.0f);
@@ -88,11 +88,11 @@ std::unique_ptr<TextScreen> plot_screen(Picture picture) {
   NoProgress progress;
   integrate(record, progress);
   normalise(record);
-  record.escala = Real(1.0f);
+  PlotFields plot;
   if (picture == Picture::ChargeDensity) {
-    draw_charge_density_plot(record, screen->canvas());
+    draw_charge_density_plot(record, plot, screen->canvas());
   } else {
-    draw_wave_function_plot(record, screen->canvas());
+    draw_wave_function_plot(record, 1_r, plot, screen->canvas());
   }
   screen->set_cursor(22, 1);
   write_text(*screen, " .5641896  en r=  1.001 ");

@@ -10,7 +10,6 @@
 #include <random>
 #include <vector>
 
-#include "numerics/run_record.h"
 #include "platform/posix/posix_file_system.h"
 #include "results/number_forms.h"
 #include "results/results_file.h"
@@ -57,13 +56,12 @@ void BM_FieldBOfAMillionReals(benchmark::State& state) { format_million<field_b_
 BENCHMARK(BM_FieldBOfAMillionReals)->Unit(benchmark::kMillisecond);
 
 void BM_ResultsFileOf16383Points(benchmark::State& state) {
-  RunRecord record;
+  NumerovRecord record;
   record.npts = Real(16383.0f);
   record.P = PointArray::create(record.npts);
-  record.pot = 3_r;
-  record.Z = Real(18.0f);
+  record.potential.pot = 3_r;
+  record.potential.Z = Real(18.0f);
   record.L = 1_r;
-  record.Esave = Real(-0.5f);
   record.Rmax = Real(30.0f);
   record.h = store(record.Rmax / record.npts);
   for (int i = 1; i <= 16383; ++i) {
@@ -77,7 +75,7 @@ void BM_ResultsFileOf16383Points(benchmark::State& state) {
   testing::FixedClock clock({2025, 12, 21}, {16, 45, 9, 0});
   for (auto _ : state) {
     ResultsFile file(file_system);
-    write_results(file, name, record, clock);
+    write_results(file, name, record, Real(-0.5f), clock);
     file.close();
   }
   std::filesystem::remove(name);

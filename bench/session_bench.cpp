@@ -38,7 +38,7 @@ void run_session(benchmark::State& state, const std::string& point_count) {
                             });
     const RunEnding ending = program.run();
     if (ending.error_number != 0) state.SkipWithError("the run did not end normally");
-    benchmark::DoNotOptimize(program.record().Pmax);
+    benchmark::DoNotOptimize(program.record().solver.Pmax);
   }
   std::filesystem::remove(file);
 }

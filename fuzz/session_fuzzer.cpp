@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!file.opened.empty() && !file.capacity_bytes) {
       std::string problem;
       const auto header = soak::read_results_file(file.contents, problem);
-      check(header.has_value() && header->points == to_integer(program.record().npts));
+      check(header.has_value() && header->points == to_integer(program.record().solver.npts));
     }
   } else if (ending.error_number == 255) {
     check(console.text == "*Break*\r\n");  // the report's line end: the console is not a screen

@@ -65,14 +65,15 @@ void DialogueFlow::setup() {
   screen_.select_graphics_screen();
   screen_.set_colours(1, 7);
 
+  NumerovRecord& solver = rec_.solver;
   step_ = 3;
-  rec_.npts = input_.read_real(kPointCountPrompt, PromptForm::Q);
-  if (rec_.npts == 0_r) rec_.npts = 500_r;
+  solver.npts = input_.read_real(kPointCountPrompt, PromptForm::Q);
+  if (solver.npts == 0_r) solver.npts = 500_r;
   step_ = 4;
-  rec_.npts = store(integer_part(rec_.npts / 2_r) * 2_r + 1_r);
+  solver.npts = store(integer_part(solver.npts / 2_r) * 2_r + 1_r);
 
   step_ = 5;
-  rec_.P = PointArray::create(rec_.npts);
+  solver.P = PointArray::create(solver.npts);
   screen_.hide_key_line();
 
   step_ = 6;
@@ -80,63 +81,64 @@ void DialogueFlow::setup() {
   show_line("1 -> Hidrogenoide Z/r");
   show_line("2 -> de Velarquin");
   show_line("3 -> de Green-Sellin-Zachor");
-  rec_.pot = input_.read_real(kPotentialPrompt, PromptForm::Q);
+  PotentialInputs& potential = solver.potential;
+  potential.pot = input_.read_real(kPotentialPrompt, PromptForm::Q);
 
   step_ = 7;
-  rec_.Z = input_.read_real(kChargePrompt, PromptForm::P);
-  if (rec_.pot == 2_r) {
+  potential.Z = input_.read_real(kChargePrompt, PromptForm::P);
+  if (potential.pot == 2_r) {
     step_ = 8;
-    rec_.A = input_.read_real(kParameterAPrompt, PromptForm::P);
-    rec_.a1 = input_.read_real(kParameterA1Prompt, PromptForm::P);
-    rec_.a2 = input_.read_real(kParameterA2Prompt, PromptForm::P);
+    potential.A = input_.read_real(kParameterAPrompt, PromptForm::P);
+    potential.a1 = input_.read_real(kParameterA1Prompt, PromptForm::P);
+    potential.a2 = input_.read_real(kParameterA2Prompt, PromptForm::P);
   }
-  if (rec_.pot == 3_r) {
+  if (potential.pot == 3_r) {
     step_ = 9;
-    rec_.H = input_.read_real(kParameterHPrompt, PromptForm::P);
-    rec_.D = input_.read_real(kParameterDPrompt, PromptForm::P);
-    rec_.N = input_.read_real(kElectronsPrompt, PromptForm::P);
+    potential.H = input_.read_real(kParameterHPrompt, PromptForm::P);
+    potential.D = input_.read_real(kParameterDPrompt, PromptForm::P);
+    potential.N = input_.read_real(kElectronsPrompt, PromptForm::P);
   }
 }
 
 void DialogueFlow::calculation() {
   step_ = 10;
-  rec_.L = input_.read_real(kAngularMomentumPrompt, PromptForm::P);
-  rec_.E = input_.read_real(kEnergyPrompt, PromptForm::P);
+  rec_.solver.L = input_.read_real(kAngularMomentumPrompt, PromptForm::P);
+  rec_.solver.E = input_.read_real(kEnergyPrompt, PromptForm::P);
 }
 
 void DialogueFlow::radius_and_solution() {
   for (;;) {
     step_ = 11;
-    rec_.Rmax = input_.read_real(kRadiusPrompt, PromptForm::P);
+    rec_.solver.Rmax = input_.read_real(kRadiusPrompt, PromptForm::P);
     step_ = 12;
-    if (start_values(rec_)) break;
+    if (start_values(rec_.solver)) break;
     show_line("radio maximo demasiado grande");
   }
 
   step_ = 13;
   show_line("CALCULO DE LA FUNCION POR METODO DE NUMEROV");
   ScreenProgress progress(screen_);
-  integrate(rec_, progress);
+  integrate(rec_.solver, progress);
 
   step_ = 14;
   show_line("NORMALIZO EL ORBITAL CALCULADO Y BUSCO SU MAXIMO");
-  normalise(rec_);
-  if (export_ != nullptr) export_->computed(rec_);
+  normalise(rec_.solver);
+  if (export_ != nullptr) export_->computed(rec_.solver);
 }
 
 void DialogueFlow::result() {
   step_ = 15;
   screen_.clear_screen();
   write_text(screen_, "maximo valor de la funcion ", Ending::None);
-  write_number(screen_, rec_.Pmax, Ending::None);
+  write_number(screen_, rec_.solver.Pmax, Ending::None);
   write_text(screen_, " en r=", Ending::None);
-  write_number(screen_, rec_.rpos, Ending::LineEnd);
+  write_number(screen_, rec_.solver.rpos, Ending::LineEnd);
 
   step_ = 16;
   rec_.escala = 1_r;
   for (;;) {
     step_ = 17;
-    draw_wave_function_plot(rec_, screen_.canvas());
+    draw_wave_function_plot(rec_.solver, rec_.escala, rec_.plots, screen_.canvas());
     step_ = 18;
     rec_.escala = input_.read_real(kZoomPrompt, PromptForm::Q);
     if (rec_.escala <= 0_r) {
@@ -149,16 +151,16 @@ void DialogueFlow::result() {
 
 bool DialogueFlow::energy_question() {
   step_ = 19;
-  rec_.Esave = rec_.E;
-  rec_.E = input_.read_real(kNewEnergyPrompt, PromptForm::Q);
-  return rec_.E < 0_r;
+  rec_.Esave = rec_.solver.E;
+  rec_.solver.E = input_.read_real(kNewEnergyPrompt, PromptForm::Q);
+  return rec_.solver.E < 0_r;
 }
 
 void DialogueFlow::density() {
   step_ = 20;
   screen_.clear_screen();
   show_line("/p(r)/^2 (densidad de carga)");
-  draw_charge_density_plot(rec_, screen_.canvas());
+  draw_charge_density_plot(rec_.solver, rec_.plots, screen_.canvas());
   step_ = 21;
   screen_.wait_key(keys_);
 }
@@ -174,7 +176,7 @@ void DialogueFlow::save() {
   rec_.file_name = input_.read_text(kFileNamePrompt, PromptForm::Q);
   if (texts_equal(rec_.file_name, "")) return;
   step_ = 24;
-  write_results(results_file_, rec_.file_name, rec_, clock_);
+  write_results(results_file_, rec_.file_name, rec_.solver, rec_.Esave, clock_);
 }
 
 }  // namespace talvorin

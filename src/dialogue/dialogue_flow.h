@@ -22,8 +22,8 @@
 #pragma once
 
 #include "dialogue/prompted_read.h"
+#include "dialogue/run_record.h"
 #include "dialogue/text_screen.h"
-#include "numerics/run_record.h"
 #include "platform/clock.h"
 #include "platform/key_source.h"
 #include "results/function_export.h"

@@ -105,14 +105,7 @@ Shot read_shot(const Record& rec, long npts, const Reading& reading) {
 // record of either solver.
 template <class Record>
 void set_potential(Record& rec, const PotentialInputs& potential, int l) {
-  rec.pot = potential.pot;
-  rec.Z = potential.Z;
-  rec.A = potential.A;
-  rec.a1 = potential.a1;
-  rec.a2 = potential.a2;
-  rec.H = potential.H;
-  rec.D = potential.D;
-  rec.N = potential.N;
+  rec.potential = potential;
   rec.L = real_of(l);
 }
 
@@ -145,7 +138,7 @@ class FineGrid {
   // irregular solution's share, grown by the inward integration through the
   // centrifugal barrier, outweighs the regular function: for large l no
   // 64-bit energy is near enough the eigenvalue to keep it out.
-  const ExtendedRunRecord& function_at(Extended energy) {
+  const ExtendedNumerovRecord& function_at(Extended energy) {
     shoot(energy);
     const auto at = [this](long j) -> Extended& { return rec_.P[whole(j)]; };
     for (long j = 1; j < reading_.first; ++j) at(j) = zero;
@@ -174,7 +167,7 @@ class FineGrid {
  private:
   double j_radius(long j) const { return static_cast<double>(j) * step(); }
 
-  ExtendedRunRecord rec_;
+  ExtendedNumerovRecord rec_;
   PotentialInputs potential_;
   int l_ = 0;
   long npts_ = 0;
@@ -210,7 +203,7 @@ class DialogueGrid {
    public:
     void show(Real /*i*/) override {}
   };
-  RunRecord rec_;
+  NumerovRecord rec_;
   Unseen progress_;
   Reading reading_;
 };
@@ -226,7 +219,7 @@ struct PotentialShape {
 // F(r) = l(l+1)/r² + 2(V(r) − E) at one radius, through the solver's own
 // evaluation.
 Extended coefficient_at(const PotentialInputs& potential, int l, Extended energy, double r) {
-  ExtendedRunRecord rec;
+  ExtendedNumerovRecord rec;
   set_potential(rec, potential, l);
   rec.E = energy;
   rec.r = real_of(r);
@@ -437,7 +430,7 @@ class Search {
         break;
       }
       FineGrid grid(q_.potential, q_.l, real_of(scout.rmax), scout.npts);
-      const ExtendedRunRecord& rec = grid.function_at(*estimate);
+      const ExtendedNumerovRecord& rec = grid.function_at(*estimate);
       long last = 1;
       for (long j = 1; j <= scout.npts; ++j) {
         if (absolute(rec.P[whole(j)]) >= rec.Pmax * Real(1e-8f)) last = j;
@@ -526,7 +519,7 @@ class Search {
   Moments moments_on(Real radius, long npts, Extended energy) {
     FineGrid grid(q_.potential, q_.l, radius, npts);
     Moments m;
-    const ExtendedRunRecord& rec = grid.function_at(energy);
+    const ExtendedNumerovRecord& rec = grid.function_at(energy);
     m.nodes = grid.function_nodes();
     Extended sum_r = zero;
     Extended sum_r2 = zero;

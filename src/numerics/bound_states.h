@@ -38,18 +38,10 @@
 #include <stdexcept>
 #include <vector>
 
+#include "numerics/potential.h"
 #include "numerics/real.h"
 
 namespace talvorin {
-
-// The potential as the dialogue's inputs give it: `pot` 1 hydrogen-like,
-// 2 Velarquin (A, a1, a2), 3 Green–Sellin–Zachor (H, D, N).
-struct PotentialInputs {
-  Real pot;
-  Real Z;
-  Real A, a1, a2;
-  Real H, D, N;
-};
 
 struct LevelQuestion {
   PotentialInputs potential;

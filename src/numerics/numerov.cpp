@@ -39,21 +39,21 @@ constexpr Real minus_one = Real(-1.0f);
 
 // The Velarquin potential: the effective charge runs from Z + 0.5 at the
 // origin to 1 far out. The order of the operations is part of the result.
-template <class Record>
-Extended velarquin(const Record& rec) {
-  const Extended z_less_half = rec.Z - half;
-  const Extended inner = exponential(-rec.a1 * rec.r) * rec.A;
-  const Extended outer = (one - rec.A) * exponential(-rec.a2 * rec.r);
-  return -((inner + outer) * z_less_half + one) / rec.r;
+template <class Radius>
+Extended velarquin(const PotentialInputs& p, Radius r) {
+  const Extended z_less_half = p.Z - half;
+  const Extended inner = exponential(-p.a1 * r) * p.A;
+  const Extended outer = (one - p.A) * exponential(-p.a2 * r);
+  return -((inner + outer) * z_less_half + one) / r;
 }
 
 // The Green–Sellin–Zachor potential; r / D is computed afresh in the test
 // and in the formula, and exactly 75 takes the asymptotic branch.
-template <class Record>
-Extended green_sellin_zachor(const Record& rec) {
-  if (rec.r / rec.D >= seventy_five) return -(rec.Z - rec.N + one) / rec.r;
-  const Extended screening = (rec.N - one) / (rec.H * (exponential(rec.r / rec.D) - one) + one);
-  return -((rec.Z - rec.N + one) + screening) / rec.r;
+template <class Radius>
+Extended green_sellin_zachor(const PotentialInputs& p, Radius r) {
+  if (r / p.D >= seventy_five) return -(p.Z - p.N + one) / r;
+  const Extended screening = (p.N - one) / (p.H * (exponential(r / p.D) - one) + one);
+  return -((p.Z - p.N + one) + screening) / r;
 }
 
 // (L + 1) / r² · L. For L = 0 and a finite r ≠ 0 of a Real record the
@@ -71,12 +71,13 @@ Extended centrifugal_term(const Record& rec) {
 
 template <class Record>
 void evaluate_at_r(Record& rec) {
-  if (rec.pot == one) {
-    set(rec.V, -rec.Z / rec.r);
-  } else if (rec.pot == two) {
-    set(rec.V, velarquin(rec));
-  } else if (rec.pot == three) {
-    set(rec.V, green_sellin_zachor(rec));
+  const PotentialInputs& potential = rec.potential;
+  if (potential.pot == one) {
+    set(rec.V, -potential.Z / rec.r);
+  } else if (potential.pot == two) {
+    set(rec.V, velarquin(potential, rec.r));
+  } else if (potential.pot == three) {
+    set(rec.V, green_sellin_zachor(potential, rec.r));
   }
   set(rec.F, centrifugal_term(rec) - two * rec.E + two * rec.V);
 }
@@ -195,18 +196,18 @@ void normalise_points(Record& rec) {
 
 }  // namespace
 
-Real evaluate(RunRecord& record) {
+Real evaluate(NumerovRecord& record) {
   evaluate_at_r(record);
   return record.F;
 }
 
-bool start_values(RunRecord& record) { return start_values_of(record); }
+bool start_values(NumerovRecord& record) { return start_values_of(record); }
 
-void integrate(RunRecord& record, ProgressCounter& progress) {
+void integrate(NumerovRecord& record, ProgressCounter& progress) {
   integrate_inward(record, &progress);
 }
 
-void normalise(RunRecord& record) { normalise_points(record); }
+void normalise(NumerovRecord& record) { normalise_points(record); }
 
 ExtendedPoints::ExtendedPoints(std::size_t upper_bound) : elements_(upper_bound + 1) {}
 
@@ -218,15 +219,15 @@ std::size_t ExtendedPoints::offset(Extended index) const {
   return static_cast<std::size_t>(stored);
 }
 
-Extended evaluate(ExtendedRunRecord& record) {
+Extended evaluate(ExtendedNumerovRecord& record) {
   evaluate_at_r(record);
   return record.F;
 }
 
-bool start_values(ExtendedRunRecord& record) { return start_values_of(record); }
+bool start_values(ExtendedNumerovRecord& record) { return start_values_of(record); }
 
-void integrate(ExtendedRunRecord& record) { integrate_inward(record, nullptr); }
+void integrate(ExtendedNumerovRecord& record) { integrate_inward(record, nullptr); }
 
-void normalise(ExtendedRunRecord& record) { normalise_points(record); }
+void normalise(ExtendedNumerovRecord& record) { normalise_points(record); }
 
 }  // namespace talvorin

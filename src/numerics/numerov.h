@@ -1,20 +1,25 @@
 // The Numerov solver: the radial equation P''(r) = F(r)·P(r) with
 // F(r) = L(L+1)/r² + 2·(V(r) − E), integrated inward from the outer radius.
 //
-// The dialogue calls the three stages in order for each calculation:
+// A front end keeps one NumerovRecord for the calculations of a run: the
+// inputs it asked for (the grid, the potential, L, E, the outer radius),
+// the point array, and the fields the stages write, V among them, which a
+// `pot` other than 1, 2 or 3 keeps from one evaluation (and calculation)
+// to the next. It calls the three stages in order for each calculation:
 //   start_values()  h and the two outermost points; false when the outer
 //                   value underflows (the dialogue then asks for a new radius)
 //   integrate()     P[npts−2] down to P[1], showing a progress counter
 //   normalise()     unit norm, Pmax and rpos
 // Every formula is evaluated left to right in Extended, and only the value
-// assigned to a field of the run record is rounded to a Real.
+// assigned to a field is rounded to a Real.
 #pragma once
 
 #include <cstddef>
 #include <vector>
 
+#include "numerics/point_array.h"
+#include "numerics/potential.h"
 #include "numerics/real.h"
-#include "numerics/run_record.h"
 
 namespace talvorin {
 
@@ -27,28 +32,57 @@ class ProgressCounter {
   virtual void show(Real i) = 0;
 };
 
-// V and F at the radius stored in `record.r`, for the potential `record.pot`.
-// A `pot` other than 1, 2 or 3 leaves V as it is. Returns F.
-Real evaluate(RunRecord& record);
+// The fields of a solver, over numbers of the type `Number` and a point
+// array of the type `Points`. The names are those of the solver's formulas.
+template <class Number, class Points>
+struct NumerovFields {
+  // Inputs, as the front end asked for them.
+  Number npts;                // number of grid intervals, odd
+  PotentialInputs potential;  // pot, Z and the parameters of potentials 2 and 3
+  Real L;                     // angular momentum
+  Number E;                   // trial energy
+  Real Rmax;                  // outer radius
+  Points P;                   // P[0 … npts]: the radial function at r = k·h
+
+  // Written by the stages.
+  Number h;       // grid step, Rmax / npts
+  Number Pmax;    // largest |P| after normalisation
+  Number rpos;    // first the index of Pmax, then its radius
+  Number i;       // loop index
+  Number r;       // radius of the last potential evaluation
+  Number V;       // last potential value; kept between evaluations
+  Number F;       // last Numerov coefficient; also the weight cp
+  Number cm, c0;  // Numerov weights at the points i−1 and i
+  Number S;       // norm integral
+};
+
+// The dialogue's solver: every field a Real, the point array with the
+// dialogue's limits.
+using NumerovRecord = NumerovFields<Real, PointArray>;
+
+// V and F at the radius stored in `record.r`, for the potential
+// `record.potential.pot`. A `pot` other than 1, 2 or 3 leaves V as it is.
+// Returns F.
+Real evaluate(NumerovRecord& record);
 
 // h = Rmax / npts, P[npts] and P[npts − 1]. Returns false, leaving
 // P[npts − 1] untouched, when the stored P[npts] is 0.
-bool start_values(RunRecord& record);
+bool start_values(NumerovRecord& record);
 
 // The inward Numerov recurrence for i = npts − 1 down to 2.
-void integrate(RunRecord& record, ProgressCounter& progress);
+void integrate(NumerovRecord& record, ProgressCounter& progress);
 
 // Scales P[1 … npts] to unit norm (a rectangle sum in a Real), then finds
 // the first largest |P[i]| and its radius.
-void normalise(RunRecord& record);
+void normalise(NumerovRecord& record);
 
 // The same stages, written once with the ones above, over a record that keeps
 // every computed value in Extended: nothing is rounded to a Real between the
 // outer radius and the origin. The bound-state search uses it for the
 // converged eigenvalues, where the Real recurrence's rounding (about 1e-5
 // hartree on fine grids) would hide the step's own error; the dialogue never
-// does. The inputs stay Reals, as the dialogue stores them; the point array
-// has no size limit of its own.
+// does. Its inputs but npts and E stay Reals, as the dialogue stores them;
+// the point array has no size limit of its own.
 class ExtendedPoints {
  public:
   ExtendedPoints() = default;
@@ -65,25 +99,11 @@ class ExtendedPoints {
   std::vector<Extended> elements_;
 };
 
-struct ExtendedRunRecord {
-  // Inputs, as the dialogue has them.
-  Real pot;
-  Real Z;
-  Real A, a1, a2;
-  Real H, D, N;
-  Real L;
-  Real Rmax;
-  Extended npts;
-  Extended E;
-  ExtendedPoints P;
+using ExtendedNumerovRecord = NumerovFields<Extended, ExtendedPoints>;
 
-  // Written by the stages, as in the run record.
-  Extended h, Pmax, rpos, i, r, V, F, cm, c0, S;
-};
-
-Extended evaluate(ExtendedRunRecord& record);
-bool start_values(ExtendedRunRecord& record);
-void integrate(ExtendedRunRecord& record);
-void normalise(ExtendedRunRecord& record);
+Extended evaluate(ExtendedNumerovRecord& record);
+bool start_values(ExtendedNumerovRecord& record);
+void integrate(ExtendedNumerovRecord& record);
+void normalise(ExtendedNumerovRecord& record);
 
 }  // namespace talvorin

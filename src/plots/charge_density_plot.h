@@ -4,12 +4,14 @@
 // radius and a vertical axis at r = 0.
 #pragma once
 
-#include "numerics/run_record.h"
+#include "numerics/numerov.h"
 #include "plots/canvas.h"
+#include "plots/plot_fields.h"
 
 namespace talvorin {
 
-// Draws the plot. Uses the record's ymax (= Pmax²), Rtot and i.
-void draw_charge_density_plot(RunRecord& rec, Canvas& canvas);
+// Draws the plot of the solver's normalised function. Writes the plot's
+// ymax (= Pmax²), Rtot and i.
+void draw_charge_density_plot(const NumerovRecord& solver, PlotFields& plot, Canvas& canvas);
 
 }  // namespace talvorin

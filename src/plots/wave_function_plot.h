@@ -8,15 +8,17 @@
 // (P = ±ymax at y = 172 and y = 0, P = 0 at y = 86).
 #pragma once
 
-#include "numerics/run_record.h"
+#include "numerics/numerov.h"
 #include "plots/canvas.h"
+#include "plots/plot_fields.h"
 
 namespace talvorin {
 
-// Draws the plot for the current `escala` (> 0). Uses the record's ymax,
-// Rtot and i. A zoom factor below 1 widens the window as any other does,
-// but the point loops stop at i = npts: the whole function is drawn in the
-// left part of the screen and the ticks go on beyond it.
-void draw_wave_function_plot(RunRecord& rec, Canvas& canvas);
+// Draws the plot of the solver's normalised function for the zoom factor
+// `escala` (> 0). Writes the plot's ymax, Rtot and i. A zoom factor below 1 widens the window as
+// any other does, but the point loops stop at i = npts: the whole function is drawn in the left
+// part of the screen and the ticks go on beyond it.
+void draw_wave_function_plot(const NumerovRecord& solver, Real escala, PlotFields& plot,
+                             Canvas& canvas);
 
 }  // namespace talvorin

@@ -23,7 +23,7 @@ void write_text(OutputFile& file, std::string_view text) {
 
 }  // namespace
 
-std::string FunctionExport::rows(int calculation, const RunRecord& rec) {
+std::string FunctionExport::rows(int calculation, const NumerovRecord& rec) {
   std::string text;
   const std::string lead = std::to_string(calculation) + ",";
   const long npts = static_cast<long>(rec.P.size()) - 1;
@@ -62,7 +62,7 @@ void FunctionExport::guarded(Step step) {
   }
 }
 
-void FunctionExport::computed(const RunRecord& record) {
+void FunctionExport::computed(const NumerovRecord& record) {
   ++calculation_;
   guarded([&] {
     if (!file_) {

@@ -21,7 +21,7 @@
 #include <memory>
 #include <string>
 
-#include "numerics/run_record.h"
+#include "numerics/numerov.h"
 #include "platform/file_system.h"
 
 namespace talvorin {
@@ -34,13 +34,13 @@ class FunctionExport {
       : file_system_(file_system), file_name_(std::move(file_name)), report_(std::move(report)) {}
 
   // Called by the dialogue after each normalisation.
-  void computed(const RunRecord& record);
+  void computed(const NumerovRecord& record);
 
   // Called once at the program's end; closes the file.
   void close();
 
   // The rows of one calculation (without the header line).
-  static std::string rows(int calculation, const RunRecord& rec);
+  static std::string rows(int calculation, const NumerovRecord& rec);
   static constexpr std::string_view kHeader = "calculation,E,L,r,P,P2\n";
 
  private:

@@ -146,7 +146,9 @@ void ResultsFile::close() {
   file->close();
 }
 
-void write_results(ResultsFile& file, std::string_view file_name, RunRecord& record, Clock& clock) {
+void write_results(ResultsFile& file, std::string_view file_name, const NumerovRecord& solver,
+                   Real Esave, Clock& clock) {
+  const PotentialInputs& potential = solver.potential;
   file.open(file_name);
 
   const CalendarDate date = clock.date();
@@ -156,17 +158,17 @@ void write_results(ResultsFile& file, std::string_view file_name, RunRecord& rec
 
   write_text(file, "Solucion ecuaci\xa2n Schrodinger por m\x82todo de Numerov (V 2.1)",
              Ending::LineEnd);
-  const bool hydrogen_like = is_equal(record.pot, 1_r);
-  const bool velarquin = is_equal(record.pot, 2_r);
-  const bool green_sellin_zachor = is_equal(record.pot, 3_r);
+  const bool hydrogen_like = is_equal(potential.pot, 1_r);
+  const bool velarquin = is_equal(potential.pot, 2_r);
+  const bool green_sellin_zachor = is_equal(potential.pot, 3_r);
   if (hydrogen_like) write_text(file, "Potencial Hidrogenoide Z/r", Ending::LineEnd);
   if (velarquin) write_text(file, "Potencial de Velarquin", Ending::LineEnd);
   if (green_sellin_zachor) write_text(file, "Potencial de Green-Sellin-Zachor", Ending::LineEnd);
 
   write_text(file, "Carga nuclear Z=", Ending::None);
-  write_number(file, record.Z, Ending::ZoneMove);
+  write_number(file, potential.Z, Ending::ZoneMove);
   write_text(file, "Momento angular L=", Ending::None);
-  write_number(file, record.L, Ending::None);
+  write_number(file, solver.L, Ending::None);
   write_text(file, " (todos valores en u.a.)", Ending::LineEnd);
 
   // The parameters of potentials 2 and 3, one line each: the text, then
@@ -176,33 +178,33 @@ void write_results(ResultsFile& file, std::string_view file_name, RunRecord& rec
     write_number(file, value, Ending::LineEnd);
   };
   if (velarquin) {
-    write_parameter(" Parametro A del potencial=", record.A);
-    write_parameter(" Parametro a1 del potencial=", record.a1);
-    write_parameter(" Parametro a2 del potencial=", record.a2);
+    write_parameter(" Parametro A del potencial=", potential.A);
+    write_parameter(" Parametro a1 del potencial=", potential.a1);
+    write_parameter(" Parametro a2 del potencial=", potential.a2);
   }
   if (green_sellin_zachor) {
-    write_parameter(" Parametro H del potencial=", record.H);
-    write_parameter(" Parametro D del potencial=", record.D);
-    write_parameter(" Numero de electrones en el atomo N=", record.N);
+    write_parameter(" Parametro H del potencial=", potential.H);
+    write_parameter(" Parametro D del potencial=", potential.D);
+    write_parameter(" Numero de electrones en el atomo N=", potential.N);
   }
 
   write_text(file, "Energia E=", Ending::None);
-  write_number(file, record.Esave, Ending::ZoneMove);
+  write_number(file, Esave, Ending::ZoneMove);
   write_text(file, "Radio m\xa0ximo de c\xa0lculo=", Ending::None);
-  write_number(file, record.Rmax, Ending::LineEnd);
+  write_number(file, solver.Rmax, Ending::LineEnd);
 
   write_text(file, "Valores de la funci\xa2n de onda radial P(r) en", Ending::None);
-  write_number(file, record.npts, Ending::None);
+  write_number(file, solver.npts, Ending::None);
   write_text(file, " puntos", Ending::LineEnd);
 
   write_text(file, "Formato: i,P(i)  (valores de ri=i*h con h=", Ending::None);
-  write_number(file, record.h, Ending::None);
+  write_number(file, solver.h, Ending::None);
   write_text(file, ")", Ending::LineEnd);
 
   // The loop's bound is evaluated once, before the loop.
-  const Real last = record.npts;
-  for (record.i = 1_r; Extended(record.i) <= Extended(last); record.i = store(record.i + 1_r)) {
-    const Real values[] = {record.i, record.P[record.i]};
+  const Real last = solver.npts;
+  for (Real i = 1_r; Extended(i) <= Extended(last); i = store(i + 1_r)) {
+    const Real values[] = {i, solver.P[i]};
     write_picture(file, kDataPicture, values);
   }
 }

@@ -15,7 +15,7 @@
 #include <memory>
 #include <string_view>
 
-#include "numerics/run_record.h"
+#include "numerics/numerov.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/output_sink.h"
@@ -65,7 +65,10 @@ void check_results_file_name(std::string_view name);
 // Writes the results file of the run: opens `file` under `file_name` and
 // writes header lines 1 to 15 and the data lines i = 1 … npts, leaving the
 // last block buffered for file.close(). The date is read from the clock
-// first, the time right after it. Uses the run record's loop index i.
-void write_results(ResultsFile& file, std::string_view file_name, RunRecord& record, Clock& clock);
+// first, the time right after it. The solver's inputs and its normalised
+// function make the file; `Esave` is the energy reported (that of the last
+// integration).
+void write_results(ResultsFile& file, std::string_view file_name, const NumerovRecord& solver,
+                   Real Esave, Clock& clock);
 
 }  // namespace talvorin

@@ -91,10 +91,10 @@ TEST(DialogueFlow, DefaultRunFromTheFirstPromptToTheEnd) {
   Session s(script);
   s.run();
   EXPECT_EQ(s.keys.left(), 0u);
-  EXPECT_EQ(s.record.npts.value(), 501.0f);
+  EXPECT_EQ(s.record.solver.npts.value(), 501.0f);
   EXPECT_EQ(s.record.escala.value(), 1.0f);
   EXPECT_EQ(s.record.Esave.value(), -0.5f);
-  EXPECT_EQ(s.record.E.value(), 0.0f);
+  EXPECT_EQ(s.record.solver.E.value(), 0.0f);
   EXPECT_FALSE(s.results_file.is_open()) << "no file name, no file";
 
   // The first prompt on row 1, column 1, with nothing before it.
@@ -136,8 +136,8 @@ TEST(DialogueFlow, ThePointCountIsMadeOdd) {
     // The run ends at the potential prompt, by the end of the input.
     Session s(std::string(row.answer) + "\n");
     EXPECT_RUN_TIME_ERROR(s.run(), ErrorNumber::InputPastEndOfFile);
-    EXPECT_EQ(s.record.npts.value(), row.npts) << row.answer;
-    EXPECT_EQ(s.record.P.size(), static_cast<std::size_t>(row.npts) + 1) << row.answer;
+    EXPECT_EQ(s.record.solver.npts.value(), row.npts) << row.answer;
+    EXPECT_EQ(s.record.solver.P.size(), static_cast<std::size_t>(row.npts) + 1) << row.answer;
     EXPECT_EQ(s.flow.step(), 6);
   }
   Session negative("-1\n");
@@ -187,7 +187,7 @@ TEST(DialogueFlow, AnUnderflowingStartAsksForTheRadiusAgain) {
   ASSERT_NE(radius_row, asked_again.end());
   EXPECT_EQ(*(radius_row + 1), "radio maximo demasiado grande");
   EXPECT_EQ(*(radius_row + 2), "Radio maximo de calculo=");
-  EXPECT_EQ(s.record.Rmax.value(), 20.0f);
+  EXPECT_EQ(s.record.solver.Rmax.value(), 20.0f);
 }
 
 TEST(DialogueFlow, ZoomAndEnergyLoops) {
@@ -205,8 +205,8 @@ TEST(DialogueFlow, ZoomAndEnergyLoops) {
   // The recomputed function has its own maximum line and zoom question.
   EXPECT_EQ(s.after(zoom + "2\n\n-0.125\n40\n")[1], "Ampliar origen un factor escala... [no]?");
   EXPECT_EQ(s.record.escala.value(), 1.0f) << "the empty answer sets it back to 1";
-  EXPECT_EQ(s.record.L.value(), 0.0f);
-  EXPECT_EQ(s.record.Rmax.value(), 40.0f);
+  EXPECT_EQ(s.record.solver.L.value(), 0.0f);
+  EXPECT_EQ(s.record.solver.Rmax.value(), 40.0f);
   EXPECT_EQ(s.record.Esave.value(), -0.125f) << "the energy of the last integration";
 }
 
@@ -215,8 +215,8 @@ TEST(DialogueFlow, AnotherCalculationOnlyForALowerCaseS) {
   const std::string again = std::string(kDefaultRun) + "\n\nx  s  \n1\n-0.125\n";
   Session s(again);
   EXPECT_RUN_TIME_ERROR(s.run(), ErrorNumber::InputPastEndOfFile);
-  EXPECT_EQ(s.record.L.value(), 1.0f);
-  EXPECT_EQ(s.record.E.value(), -0.125f);
+  EXPECT_EQ(s.record.solver.L.value(), 1.0f);
+  EXPECT_EQ(s.record.solver.E.value(), -0.125f);
   EXPECT_EQ(s.screens.rbegin()->second[2], "momento angular=1");
   EXPECT_EQ(s.screens.rbegin()->second[3], "energia=-0.125");
 

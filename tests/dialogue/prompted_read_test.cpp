@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "numerics/run_record.h"
 #include "support/expect_error.h"
 #include "support/key_notation.h"
 #include "support/pictures.h"
@@ -182,10 +181,9 @@ TEST(PromptedRead, BreakLeavesTheCursorAfterTheAnswer) {
   for (const char* script : scripts) {
     SCOPED_TRACE(script);
     Fixture f(script);
-    RunRecord rec;
-    rec.E = Real(-0.5f);
-    EXPECT_THROW(rec.E = f.input.read_real("energia=", PromptForm::P), BreakRequest);
-    EXPECT_EQ(rec.E.value(), -0.5f);  // the caller's variable is untouched
+    Real E = Real(-0.5f);
+    EXPECT_THROW(E = f.input.read_real("energia=", PromptForm::P), BreakRequest);
+    EXPECT_EQ(E.value(), -0.5f);  // the caller's variable is untouched
     EXPECT_EQ(f.keys.discards, 1);
     EXPECT_FALSE(f.screen.cursor_mark().has_value());
     // The closing steps then write "*Break*" at the cursor.

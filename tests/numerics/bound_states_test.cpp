@@ -91,7 +91,7 @@ TEST(BoundStates, SodiumAndPotassiumValenceLevels) {
 
 // The origin value of the dialogue's own solution, as the search reads it.
 double origin_value(float npts, float E, float Rmax, int l) {
-  RunRecord rec = testing::hydrogen_run(npts, static_cast<float>(l), E, Rmax);
+  NumerovRecord rec = testing::hydrogen_run(npts, static_cast<float>(l), E, Rmax);
   EXPECT_TRUE(start_values(rec));
   testing::DiscardedProgress progress;
   integrate(rec, progress);

@@ -24,10 +24,10 @@ class RecordedProgress : public ProgressCounter {
   std::vector<float> shown;
 };
 
-float at(const RunRecord& rec, int k) { return rec.P[Real(static_cast<float>(k))].value(); }
+float at(const NumerovRecord& rec, int k) { return rec.P[Real(static_cast<float>(k))].value(); }
 
 TEST(Numerov, HydrogenGroundStateMatchesTwoRExpMinusR) {
-  RunRecord rec = hydrogen_run(501, 0, -0.5f, 20);
+  NumerovRecord rec = hydrogen_run(501, 0, -0.5f, 20);
   solve(rec);
   EXPECT_EQ(rec.h.value(), 20.0f / 501.0f);
   // The maximum of 2r·e^(−r) is at r = 1; the grid puts it at k = 25.
@@ -46,7 +46,7 @@ TEST(Numerov, HydrogenGroundStateMatchesTwoRExpMinusR) {
 }
 
 TEST(Numerov, Hydrogen2pMatchesTheExactFunction) {
-  RunRecord rec = hydrogen_run(501, 1, -0.125f, 40);
+  NumerovRecord rec = hydrogen_run(501, 1, -0.125f, 40);
   solve(rec);
   double worst = 0;
   for (int k = 1; k <= 501; ++k) {
@@ -57,7 +57,7 @@ TEST(Numerov, Hydrogen2pMatchesTheExactFunction) {
 }
 
 TEST(Numerov, NormalisedFunctionHasUnitRectangleSum) {
-  RunRecord rec = hydrogen_run(501, 0, -0.5f, 20);
+  NumerovRecord rec = hydrogen_run(501, 0, -0.5f, 20);
   solve(rec);
   double sum = 0;
   for (int k = 1; k <= 501; ++k) sum += static_cast<double>(at(rec, k)) * at(rec, k);
@@ -66,36 +66,36 @@ TEST(Numerov, NormalisedFunctionHasUnitRectangleSum) {
 
 TEST(NumerovStart, UnderflowOfTheOuterValue) {
   // exp(−110)·1000 stores as the smallest subnormal; exp(−111)·1000 as 0.
-  RunRecord accepted = hydrogen_run(501, 0, -0.5f, 110);
+  NumerovRecord accepted = hydrogen_run(501, 0, -0.5f, 110);
   EXPECT_TRUE(start_values(accepted));
   EXPECT_EQ(at(accepted, 501), 0x1p-149f);
 
-  RunRecord refused = hydrogen_run(501, 0, -0.5f, 111);
+  NumerovRecord refused = hydrogen_run(501, 0, -0.5f, 111);
   EXPECT_FALSE(start_values(refused));
   EXPECT_EQ(at(refused, 500), 0.0f) << "the second value is not computed";
 }
 
 TEST(NumerovStart, StartValues) {
-  RunRecord zero_energy = hydrogen_run(21, 0, 0, 10);
+  NumerovRecord zero_energy = hydrogen_run(21, 0, 0, 10);
   EXPECT_TRUE(start_values(zero_energy));
   EXPECT_EQ(at(zero_energy, 21), 1000.0f);
   EXPECT_EQ(at(zero_energy, 20), 1000.0f);
 
-  RunRecord ordinary = hydrogen_run(21, 0, -0.5f, 10);
+  NumerovRecord ordinary = hydrogen_run(21, 0, -0.5f, 10);
   EXPECT_TRUE(start_values(ordinary));
   EXPECT_EQ(at(ordinary, 21), store(exponential(Real(-10.0f)) * 1000_r).value());
   EXPECT_EQ(at(ordinary, 20), store(exponential(-(Extended(10_r) - ordinary.h)) * 1000_r).value());
 
-  RunRecord positive_energy = hydrogen_run(21, 0, 0.5f, 10);
+  NumerovRecord positive_energy = hydrogen_run(21, 0, 0.5f, 10);
   EXPECT_RUN_TIME_ERROR(start_values(positive_energy), ErrorNumber::IllegalFunctionCall);
 
   // exp(−√1·(−100))·1000 is far above the largest Real.
-  RunRecord negative_radius = hydrogen_run(21, 0, -0.5f, -100);
+  NumerovRecord negative_radius = hydrogen_run(21, 0, -0.5f, -100);
   EXPECT_RUN_TIME_ERROR(start_values(negative_radius), ErrorNumber::Overflow);
 }
 
 TEST(NumerovIntegrate, ProgressCountsDownAndTheLoopBounds) {
-  RunRecord rec = hydrogen_run(7, 0, -0.5f, 5);
+  NumerovRecord rec = hydrogen_run(7, 0, -0.5f, 5);
   ASSERT_TRUE(start_values(rec));
   RecordedProgress progress;
   integrate(rec, progress);
@@ -105,13 +105,13 @@ TEST(NumerovIntegrate, ProgressCountsDownAndTheLoopBounds) {
 
   // npts = 3 runs the body once; npts = 1 never, and P[0] holds the second
   // start value.
-  RunRecord three = hydrogen_run(3, 0, -0.5f, 5);
+  NumerovRecord three = hydrogen_run(3, 0, -0.5f, 5);
   ASSERT_TRUE(start_values(three));
   RecordedProgress three_progress;
   integrate(three, three_progress);
   EXPECT_EQ(three_progress.shown, (std::vector<float>{2}));
 
-  RunRecord one = hydrogen_run(1, 0, -0.5f, 5);
+  NumerovRecord one = hydrogen_run(1, 0, -0.5f, 5);
   ASSERT_TRUE(start_values(one));
   RecordedProgress one_progress;
   integrate(one, one_progress);
@@ -120,7 +120,7 @@ TEST(NumerovIntegrate, ProgressCountsDownAndTheLoopBounds) {
 }
 
 TEST(NumerovIntegrate, OneStepByHand) {
-  RunRecord rec = hydrogen_run(3, 0, -0.5f, 3);
+  NumerovRecord rec = hydrogen_run(3, 0, -0.5f, 3);
   ASSERT_TRUE(start_values(rec));
   RecordedProgress progress;
   integrate(rec, progress);
@@ -186,14 +186,14 @@ constexpr InwardRun kInwardRuns[] = {
 template <class Record>
 Record inward_record(const InwardRun& run) {
   Record rec;
-  rec.pot = Real(run.pot);
-  rec.Z = Real(run.Z);
-  rec.A = Real(0.4f);
-  rec.a1 = Real(2.5f);
-  rec.a2 = Real(0.9f);
-  rec.H = Real(1.3f);
-  rec.D = Real(0.4f);
-  rec.N = Real(10.0f);
+  rec.potential.pot = Real(run.pot);
+  rec.potential.Z = Real(run.Z);
+  rec.potential.A = Real(0.4f);
+  rec.potential.a1 = Real(2.5f);
+  rec.potential.a2 = Real(0.9f);
+  rec.potential.H = Real(1.3f);
+  rec.potential.D = Real(0.4f);
+  rec.potential.N = Real(10.0f);
   rec.L = Real(run.L);
   rec.E = Real(run.E);
   rec.Rmax = Real(run.Rmax);
@@ -206,13 +206,13 @@ TEST(NumerovIntegrate, EveryRadiusAsIfEvaluatedAfresh) {
   for (const InwardRun& run : kInwardRuns) {
     SCOPED_TRACE(run.name);
     const auto started = [&] {
-      RunRecord rec = inward_record<RunRecord>(run);
+      NumerovRecord rec = inward_record<NumerovRecord>(run);
       rec.P = PointArray::create(rec.npts);
       EXPECT_TRUE(start_values(rec));
       return rec;
     };
-    RunRecord rec = started();
-    RunRecord plain = started();
+    NumerovRecord rec = started();
+    NumerovRecord plain = started();
     testing::DiscardedProgress progress;
     integrate(rec, progress);
     integrate_afresh(plain);
@@ -221,21 +221,21 @@ TEST(NumerovIntegrate, EveryRadiusAsIfEvaluatedAfresh) {
                 std::bit_cast<std::uint32_t>(at(plain, k)))
           << "P[" << k << "]";
     }
-    for (const auto field : {&RunRecord::i, &RunRecord::r, &RunRecord::V, &RunRecord::F,
-                             &RunRecord::cm, &RunRecord::c0}) {
+    for (const auto field : {&NumerovRecord::i, &NumerovRecord::r, &NumerovRecord::V,
+                             &NumerovRecord::F, &NumerovRecord::cm, &NumerovRecord::c0}) {
       EXPECT_EQ((rec.*field).bits(), (plain.*field).bits());
     }
 
     const auto wide_started = [&] {
-      ExtendedRunRecord wide = inward_record<ExtendedRunRecord>(run);
+      ExtendedNumerovRecord wide = inward_record<ExtendedNumerovRecord>(run);
       wide.npts = Real(run.npts);
       wide.E = Real(run.E);
       wide.P = ExtendedPoints(static_cast<std::size_t>(run.npts));
       EXPECT_TRUE(start_values(wide));
       return wide;
     };
-    ExtendedRunRecord wide = wide_started();
-    ExtendedRunRecord wide_plain = wide_started();
+    ExtendedNumerovRecord wide = wide_started();
+    ExtendedNumerovRecord wide_plain = wide_started();
     integrate(wide);
     integrate_afresh(wide_plain);
     for (int k = 0; k <= static_cast<int>(run.npts); ++k) {
@@ -243,8 +243,8 @@ TEST(NumerovIntegrate, EveryRadiusAsIfEvaluatedAfresh) {
       ASSERT_EQ(wide.P[index].bits(), wide_plain.P[index].bits()) << "P[" << k << "]";
     }
     for (const auto field :
-         {&ExtendedRunRecord::i, &ExtendedRunRecord::r, &ExtendedRunRecord::V,
-          &ExtendedRunRecord::F, &ExtendedRunRecord::cm, &ExtendedRunRecord::c0}) {
+         {&ExtendedNumerovRecord::i, &ExtendedNumerovRecord::r, &ExtendedNumerovRecord::V,
+          &ExtendedNumerovRecord::F, &ExtendedNumerovRecord::cm, &ExtendedNumerovRecord::c0}) {
       EXPECT_EQ((wide.*field).bits(), (wide_plain.*field).bits());
     }
   }
@@ -252,29 +252,29 @@ TEST(NumerovIntegrate, EveryRadiusAsIfEvaluatedAfresh) {
 
 TEST(NumerovIntegrate, GrowthPastTheLargestRealIsOverflow) {
   // A positive L(L+1)/r² wall with a huge L makes the inward values explode.
-  RunRecord rec = hydrogen_run(501, 30, -0.5f, 20);
+  NumerovRecord rec = hydrogen_run(501, 30, -0.5f, 20);
   ASSERT_TRUE(start_values(rec));
   RecordedProgress progress;
   EXPECT_RUN_TIME_ERROR(integrate(rec, progress), ErrorNumber::Overflow);
 }
 
 TEST(PotentialEvaluation, TheThreePotentialsAndTheOthers) {
-  RunRecord rec;
-  rec.Z = 3_r;
+  NumerovRecord rec;
+  rec.potential.Z = 3_r;
   rec.L = 1_r;
   rec.E = Real(-0.5f);
   rec.r = 2_r;
 
-  rec.pot = 1_r;
+  rec.potential.pot = 1_r;
   EXPECT_EQ(
       evaluate(rec).value(),
       store((1_r + 1_r) / power(2_r, 2_r) * 1_r - 2_r * rec.E + 2_r * store(-3_r / 2_r)).value());
   EXPECT_EQ(rec.V.value(), -1.5f);
 
-  rec.pot = 2_r;
-  rec.A = Real(0.7f);
-  rec.a1 = Real(1.5f);
-  rec.a2 = Real(0.25f);
+  rec.potential.pot = 2_r;
+  rec.potential.A = Real(0.7f);
+  rec.potential.a1 = Real(1.5f);
+  rec.potential.a2 = Real(0.25f);
   evaluate(rec);
   const Extended effective =
       (exponential(Real(-3.0f)) * Real(0.7f) + (1_r - Real(0.7f)) * exponential(Real(-0.5f))) *
@@ -282,19 +282,19 @@ TEST(PotentialEvaluation, TheThreePotentialsAndTheOthers) {
       1_r;
   EXPECT_EQ(rec.V.value(), store(-effective / 2_r).value());
 
-  rec.pot = 3_r;
-  rec.N = 2_r;
-  rec.H = 1_r;
-  rec.D = Real(0.5f);
+  rec.potential.pot = 3_r;
+  rec.potential.N = 2_r;
+  rec.potential.H = 1_r;
+  rec.potential.D = Real(0.5f);
   evaluate(rec);
   const Extended screening = (2_r - 1_r) / (1_r * (exponential(4_r) - 1_r) + 1_r);
   EXPECT_EQ(rec.V.value(), store(-((3_r - 2_r + 1_r) + screening) / 2_r).value());
 
   // Exactly t = r/D = 75 takes the asymptotic branch; just below it the
   // screening term (large here, with a tiny H) still counts.
-  rec.H = Real(1e-32f);
+  rec.potential.H = Real(1e-32f);
   rec.r = 75_r;
-  rec.D = 1_r;
+  rec.potential.D = 1_r;
   evaluate(rec);
   EXPECT_EQ(rec.V.value(), store(-(3_r - 2_r + 1_r) / 75_r).value());
   rec.r = Real(74.99999f);
@@ -307,7 +307,7 @@ TEST(PotentialEvaluation, TheThreePotentialsAndTheOthers) {
   // Any other pot keeps V, and F uses it.
   const Real kept = rec.V;
   for (float other : {0.0f, 2.5f, 4.0f, -1.0f}) {
-    rec.pot = Real(other);
+    rec.potential.pot = Real(other);
     rec.r = 2_r;
     const Real F = evaluate(rec);
     EXPECT_EQ(rec.V.bits(), kept.bits()) << other;
@@ -316,8 +316,8 @@ TEST(PotentialEvaluation, TheThreePotentialsAndTheOthers) {
   }
 
   // D = 0 divides by zero.
-  rec.pot = 3_r;
-  rec.D = 0_r;
+  rec.potential.pot = 3_r;
+  rec.potential.D = 0_r;
   EXPECT_RUN_TIME_ERROR(evaluate(rec), ErrorNumber::DivisionByZero);
 }
 
@@ -330,8 +330,8 @@ TEST(PotentialEvaluation, AnSStateHasTheBitsOfTheWholeFormula) {
   for (const float l : {0.0f, -0.0f}) {
     for (const float r : radii) {
       for (const float e : energies) {
-        RunRecord rec;
-        rec.pot = 7_r;  // V stays 0: a tiny r would overflow −Z/r
+        NumerovRecord rec;
+        rec.potential.pot = 7_r;  // V stays 0: a tiny r would overflow −Z/r
         rec.L = Real(l);
         rec.E = Real(e);
         rec.r = Real(r);
@@ -342,8 +342,8 @@ TEST(PotentialEvaluation, AnSStateHasTheBitsOfTheWholeFormula) {
       }
     }
   }
-  RunRecord rec;
-  rec.pot = 7_r;
+  NumerovRecord rec;
+  rec.potential.pot = 7_r;
   rec.L = 0_r;
   rec.r = 0_r;
   EXPECT_RUN_TIME_ERROR(evaluate(rec), ErrorNumber::DivisionByZero);
@@ -352,8 +352,8 @@ TEST(PotentialEvaluation, AnSStateHasTheBitsOfTheWholeFormula) {
 }
 
 TEST(PotentialEvaluation, AnOtherPotInAFreshRunUsesVZero) {
-  RunRecord rec;
-  rec.pot = 7_r;
+  NumerovRecord rec;
+  rec.potential.pot = 7_r;
   rec.L = 0_r;
   rec.E = Real(-0.5f);
   rec.r = 1_r;
@@ -362,7 +362,7 @@ TEST(PotentialEvaluation, AnOtherPotInAFreshRunUsesVZero) {
 }
 
 TEST(NumerovNormalise, FirstOfEqualMaximaAndTheRectangleSum) {
-  RunRecord rec;
+  NumerovRecord rec;
   rec.npts = 5_r;
   rec.P = PointArray::create(rec.npts);
   rec.h = Real(0.5f);
@@ -378,7 +378,7 @@ TEST(NumerovNormalise, FirstOfEqualMaximaAndTheRectangleSum) {
 }
 
 TEST(NumerovNormalise, AZeroFunctionIsOverflowFromZeroOverZero) {
-  RunRecord rec;
+  NumerovRecord rec;
   rec.npts = 3_r;
   rec.P = PointArray::create(rec.npts);
   rec.h = 1_r;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "dialogue/run_record.h"
 #include "numerics/numerov.h"
 #include "plots/charge_density_plot.h"
 #include "plots/wave_function_plot.h"
@@ -15,8 +16,16 @@ namespace {
 // The default hydrogen calculation: 501 points, Z = 1, L = 0, E = −0.5,
 // Rmax = 20, solved as the dialogue solves it.
 RunRecord solved_hydrogen(float npts = 501) {
-  RunRecord rec = testing::hydrogen_run(npts, 0, -0.5f, 20);
-  testing::solve(rec);
+  RunRecord rec;
+  rec.solver = testing::hydrogen_run(npts, 0, -0.5f, 20);
+  testing::solve(rec.solver);
+  return rec;
+}
+
+// The record of a hydrogen-like calculation not yet solved.
+RunRecord hydrogen_record(float npts, float L, float E, float Rmax) {
+  RunRecord rec;
+  rec.solver = testing::hydrogen_run(npts, L, E, Rmax);
   return rec;
 }
 
@@ -53,10 +62,10 @@ TEST(WaveFunctionPlot, WholeGridAtZoomOne) {
   RunRecord rec = solved_hydrogen();
   rec.escala = 1_r;
   Canvas canvas = started_canvas();
-  draw_wave_function_plot(rec, canvas);
+  draw_wave_function_plot(rec.solver, rec.escala, rec.plots, canvas);
 
-  EXPECT_EQ(rec.ymax.bits(), rec.Pmax.bits()) << "every point is visible";
-  EXPECT_EQ(rec.Rtot.bits(), store(501_r * rec.h).bits());
+  EXPECT_EQ(rec.plots.ymax.bits(), rec.solver.Pmax.bits()) << "every point is visible";
+  EXPECT_EQ(rec.plots.Rtot.bits(), store(501_r * rec.solver.h).bits());
 
   // The vertical axis fills column 0 from row 0 to 199, except where the
   // curve's first rings and its start repaint it.
@@ -67,7 +76,7 @@ TEST(WaveFunctionPlot, WholeGridAtZoomOne) {
   // The first ticks stand clear of the curve: five pixels, rows 99 … 103.
   const double sx = scale(639, 255);
   for (int i = 1; i <= 4; ++i) {
-    const int column = nearest(i * 255.0 / rec.Rtot.value() * sx);
+    const int column = nearest(i * 255.0 / rec.plots.Rtot.value() * sx);
     for (int row = 99; row <= 103; ++row) {
       EXPECT_EQ(canvas.pixel(column, row), 1) << "tick " << i << " row " << row;
     }
@@ -91,22 +100,22 @@ TEST(WaveFunctionPlot, WholeGridAtZoomOne) {
   EXPECT_EQ(canvas.pixel(max_column, 4), 2);
   // The last point is the last ring's centre, at i = npts.
   EXPECT_EQ(canvas.last_point().column, 639);
-  EXPECT_EQ(rec.i.value(), 502.0f) << "the loop index ends one past the bound";
+  EXPECT_EQ(rec.plots.i.value(), 502.0f) << "the loop index ends one past the bound";
 }
 
 TEST(WaveFunctionPlot, ZoomTwoShowsTheFirstHalf) {
   RunRecord rec = solved_hydrogen();
   rec.escala = 2_r;
   Canvas canvas = started_canvas();
-  draw_wave_function_plot(rec, canvas);
+  draw_wave_function_plot(rec.solver, rec.escala, rec.plots, canvas);
 
   // 501/2 = 250.5: the loops stop at i = 250, whose ring centre is the last point.
   const double sx = scale(639, 127.5);
   EXPECT_EQ(canvas.last_point().column, nearest(255.0 * 250 / 501 * sx));
   float largest = 0;
   for (int k = 1; k <= 250; ++k)
-    largest = std::max(largest, std::fabs(rec.P[Real(float(k))].value()));
-  EXPECT_EQ(rec.ymax.value(), largest);
+    largest = std::max(largest, std::fabs(rec.solver.P[Real(float(k))].value()));
+  EXPECT_EQ(rec.plots.ymax.value(), largest);
   // Past the last ring (centre column 638) nothing but the axis.
   EXPECT_EQ(canvas.pixel(639, 100), 2);
   EXPECT_EQ(count_in_column(canvas, 639, 4), 0);
@@ -116,11 +125,11 @@ TEST(WaveFunctionPlot, ZoomTwoShowsTheFirstHalf) {
 // along row 3, far from the axis, which with its ticks stands alone.
 RunRecord flat_record(float npts, float h, float escala) {
   RunRecord rec;
-  rec.npts = Real(npts);
-  rec.P = PointArray::create(rec.npts);
-  rec.h = Real(h);
+  rec.solver.npts = Real(npts);
+  rec.solver.P = PointArray::create(rec.solver.npts);
+  rec.solver.h = Real(h);
   rec.escala = Real(escala);
-  for (int k = 0; k <= static_cast<int>(npts); ++k) rec.P[Real(float(k))] = Real(0.25f);
+  for (int k = 0; k <= static_cast<int>(npts); ++k) rec.solver.P[Real(float(k))] = Real(0.25f);
   return rec;
 }
 
@@ -163,7 +172,7 @@ TEST(WaveFunctionPlot, TicksOnePerRadiusUpToRtotOverEscala) {
   for (const Row& row : rows) {
     RunRecord rec = flat_record(row.npts, row.h, row.escala);
     Canvas canvas = started_canvas();
-    draw_wave_function_plot(rec, canvas);
+    draw_wave_function_plot(rec.solver, rec.escala, rec.plots, canvas);
     EXPECT_EQ(tick_columns(canvas), row.columns) << row.why;
     // The axes: row 101 across the whole width, column 0 the whole height
     // but for the curve's start.
@@ -204,8 +213,8 @@ TEST(WaveFunctionPlot, TheTickAtTheStoredBoundIsDrawn) {
     const Real h = store(Extended(Real(row.Rmax)) / Real(row.npts));
     RunRecord rec = flat_record(row.npts, h.value(), row.escala);
     Canvas canvas = started_canvas();
-    draw_wave_function_plot(rec, canvas);
-    expect_bound_rounds_up_to(rec.Rtot, rec.escala, row.last_tick, row.why);
+    draw_wave_function_plot(rec.solver, rec.escala, rec.plots, canvas);
+    expect_bound_rounds_up_to(rec.plots.Rtot, rec.escala, row.last_tick, row.why);
 
     const std::vector<int> columns = tick_columns(canvas);
     ASSERT_EQ(columns.size(), static_cast<std::size_t>(row.last_tick)) << row.why;
@@ -220,11 +229,11 @@ TEST(WaveFunctionPlot, TheTickAtTheStoredBoundIsDrawn) {
 // ymax and lies at y = 172, pixel row 3.
 RunRecord rising_record(float npts, float escala) {
   RunRecord rec;
-  rec.npts = Real(npts);
-  rec.P = PointArray::create(rec.npts);
-  rec.h = 1_r;
+  rec.solver.npts = Real(npts);
+  rec.solver.P = PointArray::create(rec.solver.npts);
+  rec.solver.h = 1_r;
   rec.escala = Real(escala);
-  for (int k = 0; k <= static_cast<int>(npts); ++k) rec.P[Real(float(k))] = Real(float(k));
+  for (int k = 0; k <= static_cast<int>(npts); ++k) rec.solver.P[Real(float(k))] = Real(float(k));
   return rec;
 }
 
@@ -261,10 +270,10 @@ TEST(WaveFunctionPlot, TheGridPointAtTheStoredBoundIsDrawn) {
   for (const Row& row : rows) {
     RunRecord rec = rising_record(row.npts, row.escala);
     Canvas canvas = started_canvas();
-    draw_wave_function_plot(rec, canvas);
-    expect_bound_rounds_up_to(rec.npts, rec.escala, row.last_point, row.why);
+    draw_wave_function_plot(rec.solver, rec.escala, rec.plots, canvas);
+    expect_bound_rounds_up_to(rec.solver.npts, rec.escala, row.last_point, row.why);
 
-    EXPECT_EQ(rec.ymax.value(), row.last_point) << row.why << ": the scale counts the point";
+    EXPECT_EQ(rec.plots.ymax.value(), row.last_point) << row.why << ": the scale counts the point";
     EXPECT_EQ(canvas.last_point(), (PixelPos{static_cast<std::int16_t>(row.column), 3}))
         << row.why << ": the last ring's centre";
     expect_ring_at(canvas, {static_cast<std::int16_t>(row.column), 3}, row.why);
@@ -279,23 +288,23 @@ TEST(WaveFunctionPlot, TheGridPointAtTheStoredBoundIsDrawn) {
 TEST(WaveFunctionPlot, SolvedRunsKeepTheTickAndThePointAtTheStoredBound) {
   // 11 points, E = −0.5, Rmax 12, zoom 0.3: tick 40 lies at x = 850, the
   // right edge of the window.
-  RunRecord short_grid = testing::hydrogen_run(11, 0, -0.5f, 12);
-  testing::solve(short_grid);
+  RunRecord short_grid = hydrogen_record(11, 0, -0.5f, 12);
+  testing::solve(short_grid.solver);
   short_grid.escala = Real(0.3f);
   Canvas canvas = started_canvas();
-  draw_wave_function_plot(short_grid, canvas);
+  draw_wave_function_plot(short_grid.solver, short_grid.escala, short_grid.plots, canvas);
   for (int row = 98; row <= 104; ++row) {
     EXPECT_EQ(canvas.pixel(639, row), row == 98 || row == 104 ? 0 : 1) << "tick 40, row " << row;
   }
 
   // 185 points, Rmax 20, zoom 3.7: point 50 at column 639 keeps its ring
   // and the segment from point 49 (centre column 626).
-  RunRecord zoomed = testing::hydrogen_run(185, 0, -0.5f, 20);
-  testing::solve(zoomed);
+  RunRecord zoomed = hydrogen_record(185, 0, -0.5f, 20);
+  testing::solve(zoomed.solver);
   zoomed.escala = Real(3.7f);
   Canvas zoomed_canvas = started_canvas();
-  draw_wave_function_plot(zoomed, zoomed_canvas);
-  const double y = zoomed.P[50_r].value() * 86.0 / zoomed.ymax.value() + 86;
+  draw_wave_function_plot(zoomed.solver, zoomed.escala, zoomed.plots, zoomed_canvas);
+  const double y = zoomed.solver.P[50_r].value() * 86.0 / zoomed.plots.ymax.value() + 86;
   const auto row = static_cast<std::int16_t>(nearest((175.0 - y) * scale(199, 175)));
   EXPECT_EQ(zoomed_canvas.last_point(), (PixelPos{639, row}));
   expect_ring_at(zoomed_canvas, {639, row}, "point 50");
@@ -309,14 +318,14 @@ TEST(WaveFunctionPlot, TheCurveStartsAtTheExtrapolatedValueAtTheOrigin) {
   // start is (0, 0.5·86/1.5 + 86) and the first piece, from there to point 1,
   // repaints the start pixel red whatever colour the start point had.
   RunRecord rec;
-  rec.npts = 5_r;
-  rec.P = PointArray::create(rec.npts);
-  rec.h = 1_r;
-  rec.P[1_r] = 1_r;
-  rec.P[2_r] = Real(1.5f);
+  rec.solver.npts = 5_r;
+  rec.solver.P = PointArray::create(rec.solver.npts);
+  rec.solver.h = 1_r;
+  rec.solver.P[1_r] = 1_r;
+  rec.solver.P[2_r] = Real(1.5f);
   rec.escala = 1_r;
   Canvas canvas = started_canvas();
-  draw_wave_function_plot(rec, canvas);
+  draw_wave_function_plot(rec.solver, rec.escala, rec.plots, canvas);
   const double sy = scale(199, 175);
   const int start_row = nearest((175.0 - (0.5 * 86 / 1.5 + 86)) * sy);
   EXPECT_EQ(canvas.pixel(0, start_row), 4);
@@ -324,9 +333,9 @@ TEST(WaveFunctionPlot, TheCurveStartsAtTheExtrapolatedValueAtTheOrigin) {
 
   // A start far above the screen sets nothing; the first piece is clipped
   // at row 0 and still reaches point 1.
-  rec.P[2_r] = Real(-50.0f);
+  rec.solver.P[2_r] = Real(-50.0f);
   Canvas clipped = started_canvas();
-  draw_wave_function_plot(rec, clipped);
+  draw_wave_function_plot(rec.solver, rec.escala, rec.plots, clipped);
   EXPECT_EQ(clipped.pixel(0, 0), 1) << "the axis, not the curve, at the top of column 0";
   bool red_on_top_row = false;
   for (int column = 0; column < kScreenWidthPx; ++column)
@@ -338,10 +347,10 @@ TEST(WaveFunctionPlot, ZoomBelowOneDrawsTheWholeFunctionOnTheLeft) {
   RunRecord rec = solved_hydrogen();
   rec.escala = Real(0.5f);
   Canvas canvas = started_canvas();
-  draw_wave_function_plot(rec, canvas);
+  draw_wave_function_plot(rec.solver, rec.escala, rec.plots, canvas);
   // The window is twice as wide; the points stop at i = npts, halfway.
   EXPECT_EQ(canvas.window().x2.value(), 510.0f);
-  EXPECT_EQ(rec.ymax.bits(), rec.Pmax.bits());
+  EXPECT_EQ(rec.plots.ymax.bits(), rec.solver.Pmax.bits());
   EXPECT_EQ(canvas.last_point().column, nearest(255.0 * scale(639, 510)));
   for (int column = 330; column < kScreenWidthPx; ++column) {
     EXPECT_EQ(count_in_column(canvas, column, 4), 0) << column;
@@ -350,42 +359,47 @@ TEST(WaveFunctionPlot, ZoomBelowOneDrawsTheWholeFunctionOnTheLeft) {
   // The ticks go on beyond the function: up to Rtot/0.5, about 39.9.
   const double sx = scale(639, 510);
   for (int i = 21; i <= 39; ++i) {
-    EXPECT_EQ(canvas.pixel(nearest(i * 255.0 / rec.Rtot.value() * sx), 99), 1) << "tick " << i;
+    EXPECT_EQ(canvas.pixel(nearest(i * 255.0 / rec.plots.Rtot.value() * sx), 99), 1)
+        << "tick " << i;
   }
 }
 
 TEST(WaveFunctionPlot, FailuresOfTheData) {
   // A one-interval grid has no P[2] for the start point.
   RunRecord one;
-  one.npts = 1_r;
-  one.P = PointArray::create(one.npts);
-  one.h = 1_r;
-  one.P[1_r] = 1_r;
+  one.solver.npts = 1_r;
+  one.solver.P = PointArray::create(one.solver.npts);
+  one.solver.h = 1_r;
+  one.solver.P[1_r] = 1_r;
   one.escala = 1_r;
   Canvas canvas = started_canvas();
-  EXPECT_RUN_TIME_ERROR(draw_wave_function_plot(one, canvas), ErrorNumber::SubscriptOutOfRange);
+  EXPECT_RUN_TIME_ERROR(draw_wave_function_plot(one.solver, one.escala, one.plots, canvas),
+                        ErrorNumber::SubscriptOutOfRange);
 
   // Every visible P is 0: ymax = 0 and the start point divides 0 by 0.
   RunRecord flat;
-  flat.npts = 5_r;
-  flat.P = PointArray::create(flat.npts);
-  flat.h = 1_r;
+  flat.solver.npts = 5_r;
+  flat.solver.P = PointArray::create(flat.solver.npts);
+  flat.solver.h = 1_r;
   flat.escala = 1_r;
-  EXPECT_RUN_TIME_ERROR(draw_wave_function_plot(flat, canvas), ErrorNumber::Overflow);
+  EXPECT_RUN_TIME_ERROR(draw_wave_function_plot(flat.solver, flat.escala, flat.plots, canvas),
+                        ErrorNumber::Overflow);
 
   // A nonzero start over ymax = 0 is a division by zero.
   RunRecord hidden;
-  hidden.npts = 5_r;
-  hidden.P = PointArray::create(hidden.npts);
-  hidden.h = 1_r;
-  hidden.P[2_r] = 1_r;
+  hidden.solver.npts = 5_r;
+  hidden.solver.P = PointArray::create(hidden.solver.npts);
+  hidden.solver.h = 1_r;
+  hidden.solver.P[2_r] = 1_r;
   hidden.escala = 5_r;  // only P[1] is visible, and it is 0
-  EXPECT_RUN_TIME_ERROR(draw_wave_function_plot(hidden, canvas), ErrorNumber::DivisionByZero);
+  EXPECT_RUN_TIME_ERROR(draw_wave_function_plot(hidden.solver, hidden.escala, hidden.plots, canvas),
+                        ErrorNumber::DivisionByZero);
 
   // A zoom factor below 1/32767.5 makes the start colour overflow.
   RunRecord tiny = solved_hydrogen(21);
   tiny.escala = Real(1e-5f);
-  EXPECT_RUN_TIME_ERROR(draw_wave_function_plot(tiny, canvas), ErrorNumber::Overflow);
+  EXPECT_RUN_TIME_ERROR(draw_wave_function_plot(tiny.solver, tiny.escala, tiny.plots, canvas),
+                        ErrorNumber::Overflow);
 
   // The point bound is stored before anything is drawn: 501/1e-36 is too
   // large for a Real, although the window's 255/1e-36 is not.
@@ -393,17 +407,18 @@ TEST(WaveFunctionPlot, FailuresOfTheData) {
   vast.escala = Real(1e-36f);
   Canvas untouched = started_canvas();
   const std::uint64_t changes = untouched.change_count();
-  EXPECT_RUN_TIME_ERROR(draw_wave_function_plot(vast, untouched), ErrorNumber::Overflow);
+  EXPECT_RUN_TIME_ERROR(draw_wave_function_plot(vast.solver, vast.escala, vast.plots, untouched),
+                        ErrorNumber::Overflow);
   EXPECT_EQ(untouched.change_count(), changes) << "not even the axes are drawn";
 }
 
 TEST(WaveFunctionPlot, CurveWithANodeCrossesTheAxis) {
   // The 2s state (E = −0.125, L = 0) has one node near r = 2.
-  RunRecord rec = testing::hydrogen_run(501, 0, -0.125f, 40);
-  testing::solve(rec);
+  RunRecord rec = hydrogen_record(501, 0, -0.125f, 40);
+  testing::solve(rec.solver);
   rec.escala = 1_r;
   Canvas canvas = started_canvas();
-  draw_wave_function_plot(rec, canvas);
+  draw_wave_function_plot(rec.solver, rec.escala, rec.plots, canvas);
   int below = 0;
   for (int row = 102; row < kScreenHeightPx; ++row) {
     for (int column = 0; column < kScreenWidthPx; ++column) {
@@ -416,17 +431,17 @@ TEST(WaveFunctionPlot, CurveWithANodeCrossesTheAxis) {
 TEST(ChargeDensityPlot, PointsAxisAndTicks) {
   RunRecord rec = solved_hydrogen();
   Canvas canvas = started_canvas();
-  draw_charge_density_plot(rec, canvas);
-  EXPECT_EQ(rec.ymax.bits(), store(power(rec.Pmax, 2_r)).bits());
+  draw_charge_density_plot(rec.solver, rec.plots, canvas);
+  EXPECT_EQ(rec.plots.ymax.bits(), store(power(rec.solver.Pmax, 2_r)).bits());
   const double sx = scale(639, 255);
   // The axis on row 197, the whole width, under the points.
   for (int column = 0; column < kScreenWidthPx; ++column) {
     EXPECT_EQ(canvas.pixel(column, 197), 1) << column;
   }
   // Ticks: six pixels on rows 194 … 199 at each whole radius.
-  const int ticks = static_cast<int>(std::floor(rec.Rtot.value()));
+  const int ticks = static_cast<int>(std::floor(rec.plots.Rtot.value()));
   for (int i = 1; i <= ticks; ++i) {
-    const int column = nearest(i * 255.0 / rec.Rtot.value() * sx);
+    const int column = nearest(i * 255.0 / rec.plots.Rtot.value() * sx);
     for (int row = 194; row <= 199; ++row)
       EXPECT_EQ(canvas.pixel(column, row), 1) << i << "," << row;
   }
@@ -436,8 +451,8 @@ TEST(ChargeDensityPlot, PointsAxisAndTicks) {
   // foreground colour is drawn.
   const double sy = scale(199, 175);
   for (int k = 1; k <= 501; ++k) {
-    const double p = rec.P[Real(float(k))].value();
-    const double y = p * p * 173.0 / rec.ymax.value() + 2;
+    const double p = rec.solver.P[Real(float(k))].value();
+    const double y = p * p * 173.0 / rec.plots.ymax.value() + 2;
     const int column = nearest(255.0 * k / 501 * sx);
     const int row = nearest((175.0 - y) * sy);
     EXPECT_EQ(canvas.pixel(column, row), 1) << "point " << k;

@@ -15,8 +15,8 @@ using testing::TemporaryFolder;
 
 // Three intervals of 0.5 with P already normalised, as the dialogue leaves
 // the record after a calculation.
-RunRecord small_record() {
-  RunRecord rec;
+NumerovRecord small_record() {
+  NumerovRecord rec;
   rec.npts = 3_r;
   rec.P = PointArray::create(rec.npts);
   rec.L = 1_r;
@@ -31,7 +31,7 @@ RunRecord small_record() {
 }
 
 TEST(FunctionExport, RowsHoldNineSignificantDigits) {
-  const RunRecord rec = small_record();
+  const NumerovRecord rec = small_record();
   EXPECT_EQ(FunctionExport::rows(2, rec),
             "2,-0.125,1,0,0,0\n"
             "2,-0.125,1,0.5,0.100000001,0.0100000007\n"
@@ -47,7 +47,7 @@ TEST(FunctionExport, OneHeaderLineThenEachCalculationInTurn) {
   std::vector<std::string> reports;
   FunctionExport exporter(file_system, folder.file("p.csv"),
                           [&reports](const std::string& m) { reports.push_back(m); });
-  RunRecord rec = small_record();
+  NumerovRecord rec = small_record();
   exporter.computed(rec);
   rec.E = Real(-0.5f);
   exporter.computed(rec);
@@ -76,7 +76,7 @@ TEST(FunctionExport, FileFaultsAreToldOnceAndStopTheExport) {
     std::vector<std::string> reports;
     FunctionExport exporter(file_system, row.name,
                             [&reports](const std::string& m) { reports.push_back(m); });
-    const RunRecord rec = small_record();
+    const NumerovRecord rec = small_record();
     EXPECT_NO_THROW(exporter.computed(rec)) << row.why;
     EXPECT_NO_THROW(exporter.computed(rec)) << row.why;
     EXPECT_NO_THROW(exporter.close()) << row.why;

@@ -27,17 +27,19 @@ using testing::MemoryFileSystem;
 
 FixedClock example_clock() { return FixedClock({2025, 12, 21}, {16, 45, 8, 62}); }
 
+// The energy of the last integration, which the results file reports.
+constexpr Real kEsave = Real(-0.5f);
+
 // A run of potential 1 as the dialogue leaves it: Z = 1, L = 0, an
 // integrated energy of -0.5, Rmax = 20 and the default 501 points.
-RunRecord example_record(float npts = 501.0f) {
-  RunRecord record;
+NumerovRecord example_record(float npts = 501.0f) {
+  NumerovRecord record;
   record.npts = Real(npts);
   record.P = PointArray::create(record.npts);
-  record.pot = 1_r;
-  record.Z = 1_r;
+  record.potential.pot = 1_r;
+  record.potential.Z = 1_r;
   record.L = 0_r;
   record.E = Real(-0.125f);  // the answer to a later new-energy question: not written
-  record.Esave = Real(-0.5f);
   record.Rmax = 20_r;
   record.h = store(record.Rmax / record.npts);
   record.P[1_r] = Real(0.0123456f);
@@ -57,10 +59,10 @@ std::vector<std::string> lines_of(const std::string& contents) {
 }
 
 // Writes the results of `record` into memory and closes the file.
-FileLog written_to_memory(RunRecord& record, FixedClock clock = example_clock()) {
+FileLog written_to_memory(NumerovRecord& record, FixedClock clock = example_clock()) {
   MemoryFileSystem file_system;
   ResultsFile file(file_system);
-  write_results(file, "res.txt", record, clock);
+  write_results(file, "res.txt", record, kEsave, clock);
   file.close();
   return file_system.log;
 }
@@ -70,9 +72,9 @@ TEST(ResultsFile, WritesTheExampleHeaderByteForByte) {
   const std::string name = folder.file("res.txt");
   PosixFileSystem file_system;
   ResultsFile file(file_system);
-  RunRecord record = example_record();
+  NumerovRecord record = example_record();
   FixedClock clock = example_clock();
-  write_results(file, name, record, clock);
+  write_results(file, name, record, kEsave, clock);
   file.close();
 
   const std::string expected_header =
@@ -128,14 +130,14 @@ TEST(ResultsFile, WritesTheLinesOfEachPotential) {
       {"not a whole number: neither", 2.5f, {}, {}},
   };
   for (const Row& row : rows) {
-    RunRecord record = example_record(1.0f);
-    record.pot = Real(row.pot);
-    record.A = Real(1.5f);
-    record.a1 = 2_r;
-    record.a2 = Real(0.25f);
-    record.H = Real(1.05f);
-    record.D = Real(-0.4f);
-    record.N = 10_r;
+    NumerovRecord record = example_record(1.0f);
+    record.potential.pot = Real(row.pot);
+    record.potential.A = Real(1.5f);
+    record.potential.a1 = 2_r;
+    record.potential.a2 = Real(0.25f);
+    record.potential.H = Real(1.05f);
+    record.potential.D = Real(-0.4f);
+    record.potential.N = 10_r;
     std::vector<std::string> expected = {
         "12-21-2025    16:45:09",
         "Solucion ecuaci\xa2n Schrodinger por m\x82todo de Numerov (V 2.1)"};
@@ -173,14 +175,14 @@ TEST(ResultsFile, WritesTheRoundedTimeAndThePaddedDate) {
       {"every field zero-padded", {987, 2, 3}, {4, 5, 6, 0}, "02-03-0987    04:05:06"},
   };
   for (const Row& row : rows) {
-    RunRecord record = example_record(1.0f);
+    NumerovRecord record = example_record(1.0f);
     const FileLog log = written_to_memory(record, FixedClock(row.date, row.time));
     EXPECT_EQ(lines_of(log.contents).front(), row.line) << row.why;
   }
 }
 
 TEST(ResultsFile, WritesTwentyOneCharacterLinesFromPointTenThousandOn) {
-  RunRecord record = example_record(10001.0f);
+  NumerovRecord record = example_record(10001.0f);
   const std::vector<std::string> lines = lines_of(written_to_memory(record).contents);
   ASSERT_EQ(lines.size(), 7u + 10001u);
   EXPECT_EQ(lines[7 + 9998], " 9999      0.00E+00");
@@ -193,9 +195,9 @@ TEST(ResultsFile, WritesTwentyOneCharacterLinesFromPointTenThousandOn) {
 TEST(ResultsFile, ReachesTheFileInBlocksOf512Bytes) {
   MemoryFileSystem file_system;
   ResultsFile file(file_system);
-  RunRecord record = example_record(100.0f);
+  NumerovRecord record = example_record(100.0f);
   FixedClock clock = example_clock();
-  write_results(file, "res.txt", record, clock);
+  write_results(file, "res.txt", record, kEsave, clock);
   const std::vector<std::size_t> before_close = file_system.log.write_sizes;
   EXPECT_FALSE(file_system.log.closed);
   file.close();
@@ -211,8 +213,8 @@ TEST(ResultsFile, ReachesTheFileInBlocksOf512Bytes) {
   // A header alone fills no block: nothing reaches the file before the close.
   MemoryFileSystem small_file_system;
   ResultsFile small_file(small_file_system);
-  RunRecord small_record = example_record(1.0f);
-  write_results(small_file, "res.txt", small_record, clock);
+  NumerovRecord small_record = example_record(1.0f);
+  write_results(small_file, "res.txt", small_record, kEsave, clock);
   EXPECT_TRUE(small_file_system.log.write_sizes.empty());
   small_file.close();
   EXPECT_EQ(small_file_system.log.write_sizes.size(), 1u);
@@ -222,9 +224,10 @@ TEST(ResultsFile, FailingBlockEndsTheRunAtOnceAndKeepsWhatWasWritten) {
   MemoryFileSystem file_system;
   file_system.log.failing_write = 1;  // the second block
   ResultsFile file(file_system);
-  RunRecord record = example_record(100.0f);
+  NumerovRecord record = example_record(100.0f);
   FixedClock clock = example_clock();
-  EXPECT_RUN_TIME_ERROR(write_results(file, "res.txt", record, clock), ErrorNumber::DiskFull);
+  EXPECT_RUN_TIME_ERROR(write_results(file, "res.txt", record, kEsave, clock),
+                        ErrorNumber::DiskFull);
   EXPECT_EQ(file_system.log.contents.size(), 512u) << "the first block stays";
   EXPECT_TRUE(file_system.log.destroyed) << "the failing file is closed";
   EXPECT_FALSE(file.is_open()) << "and forgotten";
@@ -249,9 +252,9 @@ TEST(ResultsFile, FailingCloseIsRaisedOnceAndNotRetried) {
     file_system.log.failing_write = row.failing_write;
     file_system.log.close_failure = row.close_failure;
     ResultsFile file(file_system);
-    RunRecord record = example_record(1.0f);
+    NumerovRecord record = example_record(1.0f);
     FixedClock clock = example_clock();
-    write_results(file, "res.txt", record, clock);
+    write_results(file, "res.txt", record, kEsave, clock);
     EXPECT_RUN_TIME_ERROR(file.close(), row.raised);
     EXPECT_TRUE(file_system.log.destroyed);
     EXPECT_FALSE(file.is_open());
@@ -346,11 +349,11 @@ TEST(ResultsFile, EndsTheRunWithTheMessageOfEachFailure) {
     SCOPED_TRACE(row.why);
     PosixFileSystem file_system;
     ResultsFile file(file_system);
-    RunRecord record = example_record(row.npts);
+    NumerovRecord record = example_record(row.npts);
     FixedClock clock = example_clock();
     std::string message;
     try {
-      write_results(file, row.name, record, clock);
+      write_results(file, row.name, record, kEsave, clock);
       EXPECT_TRUE(row.at_close) << "write_results raised nothing";
       file.close();
     } catch (const RunTimeError& error) {
@@ -372,9 +375,9 @@ TEST(ResultsFile, ReplacesTheContentsOfAnExistingFile) {
   testing::write_file_bytes(name, std::string(5000, '~'));
   PosixFileSystem file_system;
   ResultsFile file(file_system);
-  RunRecord record = example_record(1.0f);
+  NumerovRecord record = example_record(1.0f);
   FixedClock clock = example_clock();
-  write_results(file, name, record, clock);
+  write_results(file, name, record, kEsave, clock);
   file.close();
   const std::string contents = read_file_bytes(name);
   EXPECT_EQ(contents.find('~'), std::string::npos) << "no byte of the old contents is left";

@@ -1,4 +1,4 @@
-// Hydrogen-like calculations for the tests: a run record as the dialogue
+// Hydrogen-like calculations for the tests: a solver record as the dialogue
 // fills it (potential 1, Z = 1), and the solver's three stages run on it.
 #pragma once
 
@@ -13,12 +13,12 @@ class DiscardedProgress final : public ProgressCounter {
   void show(Real) override {}
 };
 
-inline RunRecord hydrogen_run(float npts, float L, float E, float Rmax) {
-  RunRecord rec;
+inline NumerovRecord hydrogen_run(float npts, float L, float E, float Rmax) {
+  NumerovRecord rec;
   rec.npts = Real(npts);
   rec.P = PointArray::create(rec.npts);
-  rec.pot = 1_r;
-  rec.Z = 1_r;
+  rec.potential.pot = 1_r;
+  rec.potential.Z = 1_r;
   rec.L = Real(L);
   rec.E = Real(E);
   rec.Rmax = Real(Rmax);
@@ -26,7 +26,7 @@ inline RunRecord hydrogen_run(float npts, float L, float E, float Rmax) {
 }
 
 // Start values, integration and normalisation, as the dialogue runs them.
-inline void solve(RunRecord& rec) {
+inline void solve(NumerovRecord& rec) {
   ASSERT_TRUE(start_values(rec)) << "the start value underflows";
   DiscardedProgress progress;
   integrate(rec, progress);

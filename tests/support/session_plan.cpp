@@ -12,7 +12,6 @@
 #include "dialogue/real_conversion.h"
 #include "dialogue/text_conversion.h"
 #include "numerics/numerov.h"
-#include "numerics/run_record.h"
 #include "platform/codepage/cp437.h"
 
 namespace talvorin::soak {
@@ -253,17 +252,17 @@ class Walk {
     if (record_.npts == 0_r) record_.npts = 500_r;
     record_.npts = store(integer_part(record_.npts / 2_r) * 2_r + 1_r);
     record_.P = PointArray::create(record_.npts);
-    record_.pot = read_real("pot", kPotentials);
-    record_.Z = read_real("Z", kCharges);
-    if (record_.pot == 2_r) {
-      record_.A = read_real("A", kParameters);
-      record_.a1 = read_real("a1", kParameters);
-      record_.a2 = read_real("a2", kParameters);
+    record_.potential.pot = read_real("pot", kPotentials);
+    record_.potential.Z = read_real("Z", kCharges);
+    if (record_.potential.pot == 2_r) {
+      record_.potential.A = read_real("A", kParameters);
+      record_.potential.a1 = read_real("a1", kParameters);
+      record_.potential.a2 = read_real("a2", kParameters);
     }
-    if (record_.pot == 3_r) {
-      record_.H = read_real("H", kParameters);
-      record_.D = read_real("D", kParameters);
-      record_.N = read_real("N", kParameters);
+    if (record_.potential.pot == 3_r) {
+      record_.potential.H = read_real("H", kParameters);
+      record_.potential.D = read_real("D", kParameters);
+      record_.potential.N = read_real("N", kParameters);
     }
     for (int calculation = 0;; ++calculation) {
       record_.L = read_real("L", kAngularMomenta);
@@ -271,7 +270,6 @@ class Walk {
       for (int energy = 0;; ++energy) {
         solve();
         zoom_loop();
-        record_.Esave = record_.E;
         record_.E = read_real("new E", energy < 2 ? kNewEnergies : kLastNewEnergy);
         if (!(record_.E < 0_r)) break;
       }
@@ -316,7 +314,7 @@ class Walk {
     read_text("file name", Answers{Words(&name.typed, 1), {}});
     if (name.results_file) plan_.results_file = std::string(*name.results_file);
     plan_.points = to_integer(record_.npts);
-    plan_.potential = record_.pot.value();
+    plan_.potential = record_.potential.pot.value();
   }
 
   // One of the answers: an odd one one time in `kOddOneIn`.
@@ -487,7 +485,7 @@ class Walk {
 
   std::mt19937_64 random_;
   bool bytes_only_ = false;
-  RunRecord record_;
+  NumerovRecord record_;
   SessionPlan plan_;
 };
 
