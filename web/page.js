@@ -40,11 +40,6 @@ Module.talvorinPage = (function () {
   let waiting = false;
   let image = null;
   let audio = null;
-  // The program's time between key waits (the time it runs, not waiting
-  // for a key), for the benchmarks.
-  const busyStretches = [];
-  let runningSince = performance.now();
-  function endStretch() { busyStretches.push(performance.now() - runningSince); }
 
   function setState(state) {
     document.body.dataset.state = state;
@@ -154,7 +149,6 @@ Module.talvorinPage = (function () {
     keyEvent(timeoutMs) {
       if (queue.length > 0) return Promise.resolve();
       waiting = true;
-      endStretch();
       setState('waiting');
       if (audio === null) requestAnimationFrame(() => setTimeout(prepareAudio, 0));
       return new Promise((resolve) => {
@@ -162,7 +156,6 @@ Module.talvorinPage = (function () {
         if (timeoutMs >= 0) setTimeout(() => { if (wake === resolve) wake = null; resolve(); }, timeoutMs);
       }).then(() => {
         waiting = false;
-        runningSince = performance.now();
         setState('running');
       });
     },
@@ -201,18 +194,12 @@ Module.talvorinPage = (function () {
       setTimeout(() => URL.revokeObjectURL(link.href), 60000);
     },
     programEnded() {
-      endStretch();
       setState('ended');
       ended.hidden = false;
       document.getElementById('new-run').focus();
     },
     get waiting() { return waiting; },
-    get busyMs() { return busyStretches.reduce((sum, ms) => sum + ms, 0); },
-    get busyStretches() { return busyStretches.slice(); },
-    programStarted() {
-      runningSince = performance.now();
-      setState('running');
-    },
+    programStarted() { setState('running'); },
   };
 })();
 

@@ -19,6 +19,7 @@ import { statSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 
 import { Browser, temporaryFolder } from '../../tests/web/session.mjs';
+import { busyTime, recordBusyTime } from './busy_time.mjs';
 
 const [pageArgument, nativeArgument, runsText = '3'] = process.argv.slice(2);
 const page = resolve(pageArgument);
@@ -48,13 +49,13 @@ const browser = await Browser.launch();
 const pageTimes = [];
 const startupTimes = [];
 for (let i = 0; i < runs; ++i) {
-  const session = await browser.open();
+  const session = await browser.open({ beforeLoad: recordBusyTime });
   startupTimes.push(session.startup_ms);
   await session.type(script);
   await session.download('resultado.txt');
-  pageTimes.push(await session.page.evaluate(() => Module.talvorinPage.busyMs));
+  const { ms, stretches } = await busyTime(session.page);
+  pageTimes.push(ms);
   if (process.env.TALVORIN_STRETCHES) {
-    const stretches = await session.page.evaluate(() => Module.talvorinPage.busyStretches);
     // The stretches of a millisecond or more, each key's echo aside.
     const small = stretches.filter((ms) => ms < 1).reduce((sum, ms) => sum + ms, 0);
     const large = stretches.filter((ms) => ms >= 1).map((ms) => ms.toFixed(1));

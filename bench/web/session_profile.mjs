@@ -14,6 +14,7 @@ import { writeFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 
 import { Browser } from '../../tests/web/session.mjs';
+import { busyTime, recordBusyTime } from './busy_time.mjs';
 
 const [pageArgument, output, shownText = '40'] = process.argv.slice(2);
 if (!pageArgument || !output) {
@@ -25,14 +26,14 @@ const script = '16383\n1\n1\n0\n-0.5\n20\n\n\nx\nresultado.txt\n';
 const kSamplingInterval_us = 100;
 
 const browser = await Browser.launch();
-const session = await browser.open();
+const session = await browser.open({ beforeLoad: recordBusyTime });
 await session.cdp.send('Profiler.enable');
 await session.cdp.send('Profiler.setSamplingInterval', { interval: kSamplingInterval_us });
 await session.cdp.send('Profiler.start');
 await session.type(script);
 await session.download('resultado.txt');
 const { profile } = await session.cdp.send('Profiler.stop');
-const busyMs = await session.page.evaluate(() => Module.talvorinPage.busyMs);
+const { ms: busyMs } = await busyTime(session.page);
 await session.close();
 await browser.close();
 writeFileSync(output, JSON.stringify(profile));

@@ -28,6 +28,7 @@
 #include "platform/key_source.h"
 #include "results/function_export.h"
 #include "results/results_file.h"
+#include "target_choices.h"
 
 namespace talvorin {
 
@@ -55,17 +56,16 @@ class DialogueFlow {
   int step() const { return step_; }
 
  private:
-  // The stages, each a function of its own: the browser edition compiles a
-  // function when it is first called, so that the first prompt waits only
-  // for the stages before it (see web/CMakeLists.txt).
-  [[gnu::noinline]] void setup();
-  [[gnu::noinline]] void calculation();
-  [[gnu::noinline]] void radius_and_solution();
-  [[gnu::noinline]] void result();
-  [[gnu::noinline]] bool energy_question();
-  [[gnu::noinline]] void density();
-  [[gnu::noinline]] bool another_calculation();
-  [[gnu::noinline]] void save();
+  // The stages, each kept a function of its own where the target wants it
+  // so (target_choices.h).
+  TALVORIN_DIALOGUE_STAGE void setup();
+  TALVORIN_DIALOGUE_STAGE void calculation();
+  TALVORIN_DIALOGUE_STAGE void radius_and_solution();
+  TALVORIN_DIALOGUE_STAGE void result();
+  TALVORIN_DIALOGUE_STAGE bool energy_question();
+  TALVORIN_DIALOGUE_STAGE void density();
+  TALVORIN_DIALOGUE_STAGE bool another_calculation();
+  TALVORIN_DIALOGUE_STAGE void save();
 
   void show_line(std::string_view text);
 

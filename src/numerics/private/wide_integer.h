@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "target_choices.h"
+
 namespace talvorin::wide {
 
 __extension__ using Uint128 = unsigned __int128;
@@ -14,10 +16,8 @@ constexpr std::uint64_t high_half(Uint128 value) { return static_cast<std::uint6
 constexpr std::uint64_t low_half(Uint128 value) { return static_cast<std::uint64_t>(value); }
 
 // value << shift and value >> shift for 0 ≤ shift < 128, formed from the
-// two 64-bit halves: the same numbers as the 128-bit shifts. The ones the
-// browser edition uses, whose WebAssembly has no 128-bit shift, so that the
-// compiler's own shift there by a variable amount is a call of its run-time
-// library.
+// two 64-bit halves: the same numbers as the 128-bit shifts, for a target
+// that makes its 128-bit arithmetic in halves (target_choices.h).
 constexpr Uint128 shift_left_in_halves(Uint128 value, int shift) {
   const std::uint64_t low = low_half(value);
   if (shift == 0) return value;
@@ -35,25 +35,17 @@ constexpr Uint128 shift_right_in_halves(Uint128 value, int shift) {
 
 // value << shift and value >> shift, for 0 ≤ shift < 128.
 constexpr Uint128 shift_left(Uint128 value, int shift) {
-#if defined(__wasm32__)
-  return shift_left_in_halves(value, shift);
-#else
+  if constexpr (target::kWideIntegersInHalves) return shift_left_in_halves(value, shift);
   return value << shift;
-#endif
 }
 constexpr Uint128 shift_right(Uint128 value, int shift) {
-#if defined(__wasm32__)
-  return shift_right_in_halves(value, shift);
-#else
+  if constexpr (target::kWideIntegersInHalves) return shift_right_in_halves(value, shift);
   return value >> shift;
-#endif
 }
 
 // The exact 128-bit product of two 64-bit numbers from four products of
 // their 32-bit halves, each exact in 64 bits. The same number as the 128-bit
-// multiplication; the one the browser edition uses, whose WebAssembly has a
-// 64-bit multiply but none giving 128 bits, so that the compiler's own
-// 128-bit product there is a call of its run-time library.
+// multiplication, for a target that makes its 128-bit arithmetic in halves.
 //
 // A Real's significand has 24 bits, so most factors of the program have
 // none in their low half: then one or two of the four products are all.
@@ -85,11 +77,8 @@ constexpr Uint128 product_of_halves(std::uint64_t a, std::uint64_t b) {
 
 // The exact 128-bit product of two 64-bit numbers.
 constexpr Uint128 product(std::uint64_t a, std::uint64_t b) {
-#if defined(__wasm32__)
-  return product_of_halves(a, b);
-#else
+  if constexpr (target::kWideIntegersInHalves) return product_of_halves(a, b);
   return Uint128{a} * b;
-#endif
 }
 
 // The high 128 bits of the 256-bit product a · b (truncated).
@@ -105,9 +94,8 @@ constexpr Uint128 product_high(Uint128 a, Uint128 b) {
 // The quotient and remainder of (high · 2^64 + low) / divisor, for high <
 // divisor (so that the quotient fits in 64 bits), by long division in 32-bit
 // digits with 64-bit divisions only (Knuth's algorithm D for two digits):
-// the same numbers as the 128-bit division. The one the browser edition
-// uses, whose 128-bit division is otherwise a call of the compiler's
-// run-time library.
+// the same numbers as the 128-bit division, for a target that makes its
+// 128-bit arithmetic in halves.
 struct QuotientAndRemainder {
   std::uint64_t quotient = 0;
   std::uint64_t remainder = 0;
@@ -145,13 +133,10 @@ constexpr QuotientAndRemainder divide_by_digits(std::uint64_t high, std::uint64_
 // (high · 2^64 + low) / divisor and its remainder, for high < divisor.
 constexpr QuotientAndRemainder divide(std::uint64_t high, std::uint64_t low,
                                       std::uint64_t divisor) {
-#if defined(__wasm32__)
-  return divide_by_digits(high, low, divisor);
-#else
+  if constexpr (target::kWideIntegersInHalves) return divide_by_digits(high, low, divisor);
   const Uint128 dividend = (Uint128{high} << 64) | low;
   const Uint128 quotient = dividend / divisor;
   return {low_half(quotient), low_half(dividend - quotient * divisor)};
-#endif
 }
 
 constexpr int leading_zeros(Uint128 value) {

@@ -89,7 +89,13 @@ using FreeFormText = InlineText<16>;
 using LineText = InlineText<128>;
 
 // A text of any length: in place up to 48 characters, in a std::string
-// beyond.
+// beyond. It stays a type of its own beside InlineText: a picture is the
+// caller's, of any length (picture_text and write_picture take any), so
+// its text has no bound a fixed array could keep, while the free form and
+// the data lines of the program's own picture, the texts of every number
+// the screen and the results file show, have one; there a text with a
+// string to free would bring back the browser edition's exception wrapper
+// around every call of the sink.
 class NumberText : public TextPieces<NumberText> {
  public:
   static constexpr std::size_t kInlineCapacity = 48;
