@@ -1,8 +1,11 @@
 #include "numerics/private/x87_extended.h"
 
 #include "base/run_time_error.h"
+#include "numerics/real.h"
 
 namespace talvorin::x87 {
+
+static_assert(ExtendedArithmetic<Extended>, "the x87 type meets the contract of real.h");
 
 namespace {
 

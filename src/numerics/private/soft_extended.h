@@ -1,10 +1,10 @@
 // Extended as a software type: the double-extended format held as its bits
 // (sign, 15-bit exponent, 64-bit significand with its explicit integer bit),
-// with every operation the program uses computed in integers. Results are
-// those of the x87 under round to nearest and 64-bit precision: each
-// arithmetic operation, the square root and the conversions round once, to
-// nearest with ties to even, subnormals included. The failure rules are the
-// program's: no NaN is ever made, an invalid operation raises "Overflow".
+// with every operation the program uses computed in integers, with the
+// results of the x87 under round to nearest and 64-bit precision. What each
+// operation does is the contract of real.h (ExtendedArithmetic); this file
+// says only how: the correctly rounded operations in soft_extended.cpp, the
+// exponential core and its series in soft_power_series.cpp.
 #pragma once
 
 #include <bit>
@@ -18,7 +18,6 @@ namespace talvorin::soft {
 class Extended {
  public:
   constexpr Extended() = default;
-  // The load: exact, and implicit so that formulas read as written.
   constexpr Extended(Real real)  // NOLINT(google-explicit-constructor)
       : bits_(load(real.bits())) {}
 
@@ -28,7 +27,6 @@ class Extended {
     return result;
   }
   constexpr ExtendedBits bits() const { return bits_; }
-  // The nearest double, ties to even (one rounding, subnormals included).
   double to_double() const;
 
  private:
@@ -52,16 +50,14 @@ class Extended {
   ExtendedBits bits_ = {};
 };
 
-// Add, subtract, multiply and divide: the IEEE operation rounded to 64 bits.
-// An invalid operation (∞ − ∞, 0 · ∞, ∞ / ∞) and an infinite result from
-// finite operands are "Overflow"; an infinite operand propagates silently;
-// x / 0 is "Division by zero", 0 / 0 "Overflow".
+// Each formed exactly (or its leading bits with a sticky bit) in 128 bits
+// and rounded once.
 Extended operator+(Extended a, Extended b);
 Extended operator-(Extended a, Extended b);
 Extended operator*(Extended a, Extended b);
 Extended operator/(Extended a, Extended b);
 
-// Negation and absolute value are exact.
+// The sign bit flipped or cleared.
 constexpr Extended operator-(Extended a) {
   ExtendedBits bits = a.bits();
   bits.sign_exponent ^= 0x8000u;
@@ -73,7 +69,6 @@ constexpr Extended absolute(Extended a) {
   return Extended::from_bits(bits);
 }
 
-// Exact comparison; -0 equals +0. No NaN exists, so the order is total.
 std::partial_ordering operator<=>(Extended a, Extended b);
 // The literal 0 is the comparison categories' own zero (the browser
 // edition's library has no std::is_eq), not a null pointer.
@@ -81,32 +76,17 @@ inline bool operator==(Extended a, Extended b) {
   return (a <=> b) == 0;  // NOLINT(modernize-use-nullptr)
 }
 
-// Store: round to nearest, ties to even, at 24 bits, in one rounding.
-// Too large for a Real is "Overflow"; too small gives a subnormal or zero,
-// silently; an infinity stores as itself.
 Real store(Extended x);
-
-// Square root rounded to 64 bits; √(±0) = ±0; a negative argument is
-// "Illegal function call".
 Extended square_root(Extended x);
-
-// int(x): the largest integral value not greater than x (floor).
 Extended integer_part(Extended x);
-
-// Conversion to a 16-bit integer: round to nearest, ties to even; the rounded
-// value must lie in -32768 … 32767, else "Overflow".
 std::int16_t to_integer(Extended x);
 
-// The two steps of the exponential core that have no IEEE rule: y · log2 x
-// (x > 0) as one operation, and 2^f − 1 (|f| ≤ ½, the core's range; beyond
-// it less accurate). Both are computed with about 120 significant bits and
-// rounded once to 64.
+// y · log2 x and 2^f − 1 (beyond the core's |f| ≤ ½ less accurate): both
+// computed with about 120 significant bits and rounded once to 64.
 Extended log2_product(Extended y, Extended x);
 Extended two_to_power_minus_one(Extended f);
 
-// The exponential core 2^t, the power x^y and the exponential exp(x), by
-// the same steps as the x87 type: n = t rounded to nearest, f = t − n,
-// r = (2^|f| − 1) + 1, its reciprocal for f < 0, then the scaling by 2^n.
+// By the same steps as the x87 type.
 Extended exponential_core(Extended t);
 Extended power(Extended x, Extended y);
 Extended exponential(Extended x);

@@ -1,7 +1,8 @@
 // Extended as the x87 double-extended long double: every operation is the
 // processor's own instruction under the process's control word (round to
 // nearest, 64-bit precision, every exception masked), with the program's
-// failure rules checked on the slow paths only.
+// failure rules checked on the slow paths only. What each operation does is
+// the contract of real.h (ExtendedArithmetic); this file says only how.
 #pragma once
 
 #include <compare>
@@ -17,11 +18,9 @@ static_assert(std::numeric_limits<long double>::digits == 64,
 
 namespace talvorin::x87 {
 
-// The evaluation format of every intermediate result.
 class Extended {
  public:
   constexpr Extended() = default;
-  // The load: exact, and implicit so that formulas read as written.
   constexpr Extended(Real real) : value_(real.value()) {}  // NOLINT(google-explicit-constructor)
 
   // An Extended holding `value` as it stands; for this type's own code.
@@ -48,7 +47,6 @@ class Extended {
     std::memcpy(&bits.sign_exponent, bytes + 8, 2);
     return bits;
   }
-  // The nearest double, ties to even (one rounding, subnormals included).
   double to_double() const { return static_cast<double>(value_); }
 
  private:
@@ -68,10 +66,8 @@ long double power_of_negative_base(long double x, long double y);
 constexpr long double kLog2E = 0x1.71547652b82fe178p+0L;
 }  // namespace detail
 
-// Add, subtract, multiply and divide: the IEEE operation rounded to 64 bits.
-// A NaN result is an invalid operation ("Overflow"); an infinite result from
-// finite operands overflows the Extended range ("Overflow"); an infinite
-// operand propagates silently.
+// The arithmetic: the instruction, then the checks where the result is not
+// finite (a NaN result is an invalid operation).
 inline Extended operator+(Extended a, Extended b) {
   const long double result = a.value() + b.value();
   if (__builtin_expect(!__builtin_isfinite(result), 0)) {
@@ -93,7 +89,6 @@ inline Extended operator*(Extended a, Extended b) {
   }
   return Extended::raw(result);
 }
-// x / 0 with x finite and not 0 is "Division by zero"; 0 / 0 is "Overflow".
 inline Extended operator/(Extended a, Extended b) {
   if (__builtin_expect(b.value() == 0.0L, 0)) {
     return Extended::raw(detail::checked_division(a.value(), b.value()));
@@ -105,17 +100,14 @@ inline Extended operator/(Extended a, Extended b) {
   return Extended::raw(result);
 }
 
-// Negation and absolute value are exact.
 inline Extended operator-(Extended a) { return Extended::raw(-a.value()); }
 inline Extended absolute(Extended a) { return Extended::raw(__builtin_fabsl(a.value())); }
 
-// Exact comparison; -0 equals +0. No NaN exists, so the order is total.
 inline bool operator==(Extended a, Extended b) { return a.value() == b.value(); }
 inline std::partial_ordering operator<=>(Extended a, Extended b) { return a.value() <=> b.value(); }
 
-// Store: round to nearest, ties to even, at 24 bits, in one rounding.
-// Too large for a Real is "Overflow"; too small gives a subnormal or zero,
-// silently; an infinity stores as itself.
+// Store: the conversion to float, which rounds once; a finite value that
+// becomes infinite has overflowed.
 inline Real store(Extended x) {
   const auto real = static_cast<float>(x.value());
   if (__builtin_expect(__builtin_isinf(real), 0) && !__builtin_isinf(x.value())) {
@@ -124,18 +116,13 @@ inline Real store(Extended x) {
   return Real(real);
 }
 
-// Square root rounded to 64 bits; √(±0) = ±0; a negative argument is
-// "Illegal function call".
 inline Extended square_root(Extended x) {
   if (__builtin_expect(x.value() < 0.0L, 0)) detail::raise_illegal_function_call();
   return Extended::raw(__builtin_sqrtl(x.value()));
 }
 
-// int(x): the largest integral value not greater than x (floor).
 inline Extended integer_part(Extended x) { return Extended::raw(__builtin_floorl(x.value())); }
 
-// Conversion to a 16-bit integer: round to nearest, ties to even; the rounded
-// value must lie in -32768 … 32767, else "Overflow".
 inline std::int16_t to_integer(Extended x) {
   const long double rounded = round_to_nearest(x.value());
   if (__builtin_expect(!(rounded >= -32768.0L && rounded <= 32767.0L), 0)) {
@@ -153,11 +140,7 @@ inline Extended two_to_power_minus_one(Extended f) {
   return Extended::raw(two_to_x_minus_1(f.value()));
 }
 
-// The exponential core 2^t, shared by power and exponential. Its internal
-// steps report nothing: n = t rounded to nearest, f = t − n (exact),
-// r = (2^|f| − 1) + 1, its reciprocal for f < 0, then the exact scaling by
-// 2^n, which gives +∞ or 0 silently when it leaves the Extended range.
-// |t| ≥ 32767.5 gives +0 below and "Overflow" above.
+// The core's steps, by FRNDINT, F2XM1 and FSCALE.
 inline Extended exponential_core(Extended t_in) {
   const long double t = t_in.value();
   if (__builtin_expect(!(__builtin_fabsl(t) < 32767.5L), 0)) {
@@ -172,10 +155,6 @@ inline Extended exponential_core(Extended t_in) {
   return Extended::raw(r);
 }
 
-// x^y through the exponential core: 2^(y·log2 x) with y·log2 x one
-// operation, never x·x. y = 0 gives 1; 0^y is +0 for y > 0 and "Illegal
-// function call" for y < 0; a negative base needs a whole y, and an odd y
-// negates the result.
 inline Extended power(Extended x, Extended y) {
   if (y.value() == 0.0L) return Extended::raw(1.0L);
   if (x.value() > 0.0L) return exponential_core(Extended::raw(y_log2_x(y.value(), x.value())));
@@ -186,8 +165,6 @@ inline Extended power(Extended x, Extended y) {
   return Extended::raw(detail::power_of_negative_base(x.value(), y.value()));
 }
 
-// exp(x) through the exponential core: 2^(x·log2 e), one multiplication by
-// the Extended log2 e; exp(±0) is exactly 1.
 inline Extended exponential(Extended x) {
   if (x.value() == 0.0L) return Extended::raw(1.0L);
   return exponential_core(Extended::raw(x.value() * detail::kLog2E));
