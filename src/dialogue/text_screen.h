@@ -108,6 +108,9 @@ class TextScreen final : public OutputSink, public ScreenView {
   std::span<const ColourNumber> pixels() const override { return canvas_.pixels(); }
   std::array<Rgb, kPaletteSize> palette() const override { return canvas_.palette_rgb(); }
   std::uint64_t change_count() const override { return canvas_.change_count(); }
+  PixelRows rows_changed_since(std::uint64_t count) const override {
+    return canvas_.rows_changed_since(count);
+  }
   const CellContent& cell(CellPos cell) const override { return cells_[index_of(cell)]; }
   std::optional<CursorMark> cursor_mark() const override { return cursor_mark_; }
   ScreenPicture picture_without_cursor_mark() const override;

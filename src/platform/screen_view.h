@@ -93,6 +93,15 @@ struct CursorMark {
   friend constexpr bool operator==(CursorMark, CursorMark) = default;
 };
 
+// A band of pixel rows: `top` (inclusive) down to `bottom` (exclusive); no
+// row when they are equal.
+struct PixelRows {
+  int top = 0;
+  int bottom = 0;
+  bool empty() const { return bottom <= top; }
+  friend constexpr bool operator==(PixelRows, PixelRows) = default;
+};
+
 // The whole picture as the display shows it: colour numbers row by row from
 // the top, and the displayed colour of each colour number.
 struct ScreenPicture {
@@ -105,8 +114,11 @@ struct ScreenPicture {
 // back end reads, in this order:
 //   1. change_count(): when it equals the count of the frame shown last,
 //      nothing changed and nothing need be read;
-//   2. pixels() and palette(): the picture, cursor mark included;
-//   3. cell() and cursor_mark(), for a back end that shows characters
+//   2. rows_changed_since(the count of the frame shown last): the band of
+//      pixel rows that changed since, which is all a back end that keeps
+//      its last frame (the window, the page) needs to present anew;
+//   3. pixels() and palette(): the picture, cursor mark included;
+//   4. cell() and cursor_mark(), for a back end that shows characters
 //      rather than pixels (the terminal);
 // and picture_without_cursor_mark() for a screenshot. Every value stays
 // valid until the program next changes the screen, which it never does
@@ -121,6 +133,10 @@ class ScreenView {
   virtual std::array<Rgb, kPaletteSize> palette() const = 0;
   // Counts every change of pixels or palette since the screen was made.
   virtual std::uint64_t change_count() const = 0;
+  // The rows that the changes after the `count`th touched (every row for a
+  // change of the palette), as one band from the first to the last: empty
+  // when nothing changed since.
+  virtual PixelRows rows_changed_since(std::uint64_t count) const = 0;
   // What `cell` (row 1 … 25, column 1 … 80) last received.
   virtual const CellContent& cell(CellPos cell) const = 0;
   // The cursor mark, if it is shown now.

@@ -50,9 +50,22 @@ Canvas::Canvas(Presenter* presenter) : pixels_(kPixelCount, 0), presenter_(prese
   }
 }
 
-void Canvas::changed() {
+void Canvas::changed(int top, int bottom) {
   ++change_count_;
+  for (int row = std::max(top, 0); row < std::min(bottom, kScreenHeightPx); ++row) {
+    row_changed_at_[static_cast<std::size_t>(row)] = change_count_;
+  }
   if (presenter_ != nullptr) presenter_->screen_changed();
+}
+
+PixelRows Canvas::rows_changed_since(std::uint64_t count) const {
+  PixelRows band{0, kScreenHeightPx};
+  while (band.top < band.bottom && row_changed_at_[static_cast<std::size_t>(band.top)] <= count)
+    ++band.top;
+  while (band.bottom > band.top &&
+         row_changed_at_[static_cast<std::size_t>(band.bottom - 1)] <= count)
+    --band.bottom;
+  return band.empty() ? PixelRows{} : band;
 }
 
 void Canvas::select_graphics_mode() {
@@ -63,7 +76,7 @@ void Canvas::select_graphics_mode() {
   foreground_ = 15;
   window_ = Window{};
   last_point_ = kScreenCentre;
-  changed();
+  changed_everywhere();
 }
 
 void Canvas::set_window(Real x1, Real y1, Real x2, Real y2) {
@@ -109,12 +122,14 @@ void Canvas::plot_point(LogicalPoint p, std::int16_t colour) {
     return;
   }
   pixels_[pixel_index(pixel.column, pixel.row)] = resolved;
-  changed();
+  changed(pixel.row, pixel.row + 1);
 }
 
 void Canvas::set_pixel_if_on_screen(int column, int row, ColourNumber colour) {
   if (column < 0 || column >= kScreenWidthPx || row < 0 || row >= kScreenHeightPx) return;
   pixels_[pixel_index(column, row)] = colour;
+  set_top_ = std::min(set_top_, row);
+  set_bottom_ = std::max(set_bottom_, row + 1);
 }
 
 void Canvas::draw_circle(LogicalPoint centre, Real radius, std::int16_t colour) {
@@ -150,13 +165,15 @@ void Canvas::draw_circle(LogicalPoint centre, Real radius, std::int16_t colour) 
     d = d + 2 * x + 3;
     ++x;
   }
-  changed();
+  changed(set_top_, set_bottom_);
+  set_top_ = kScreenHeightPx;
+  set_bottom_ = 0;
 }
 
 void Canvas::clear_canvas() {
   std::fill(pixels_.begin(), pixels_.end(), ColourNumber{0});
   last_point_ = kScreenCentre;
-  changed();
+  changed_everywhere();
 }
 
 // Rasterising between two on-screen pixels: the major axis advances one
@@ -173,7 +190,7 @@ void Canvas::draw_segment(PixelPos a, PixelPos b, ColourNumber colour) {
     const auto [left, right] = std::minmax(start.column, end.column);
     ColourNumber* row = &pixels_[pixel_index(0, start.row)];
     std::fill(row + left, row + right + 1, colour);
-    changed();
+    changed(start.row, start.row + 1);
     return;
   }
   if (end.column < start.column) std::swap(start, end);
@@ -202,7 +219,7 @@ void Canvas::draw_segment(PixelPos a, PixelPos b, ColourNumber colour) {
       error += 4 * minor_steps;
     }
   }
-  changed();
+  changed(std::min(start.row, end.row), std::max(start.row, end.row) + 1);
 }
 
 void Canvas::set_foreground_colour(ColourNumber colour) {
@@ -213,7 +230,7 @@ void Canvas::set_foreground_colour(ColourNumber colour) {
 void Canvas::set_palette_entry(ColourNumber entry, std::uint8_t displayed_colour) {
   assert(entry < kPaletteSize && displayed_colour < kPaletteSize);
   palette_[entry] = displayed_colour;
-  changed();
+  changed_everywhere();
 }
 
 std::array<Rgb, kPaletteSize> Canvas::palette_rgb() const {
@@ -236,7 +253,7 @@ void Canvas::draw_cell(int left_px, int top_px, const std::array<std::uint8_t, k
     std::memcpy(row, &row_pixels, sizeof row_pixels);
     row += kScreenWidthPx;
   }
-  changed();
+  changed(top_px, top_px + kCellPx);
 }
 
 void Canvas::xor_cell(int left_px, int top_px, int first_row, ColourNumber colour) {
@@ -247,7 +264,7 @@ void Canvas::xor_cell(int left_px, int top_px, int first_row, ColourNumber colou
     ColourNumber* pixel = &pixels_[pixel_index(left_px, row)];
     for (int column = 0; column < kCellPx; ++column) pixel[column] ^= colour;
   }
-  changed();
+  changed(top_px + first_row, top_px + kCellPx);
 }
 
 void Canvas::scroll_text_viewport() {
@@ -257,7 +274,7 @@ void Canvas::scroll_text_viewport() {
   std::memmove(pixels_.data(), pixels_.data() + kViewportFirstRow * kRowBytes,
                (kViewportEndRow - kViewportFirstRow) * kRowBytes);
   std::memset(pixels_.data() + (kViewportEndRow - kCellPx) * kRowBytes, 0, kCellPx * kRowBytes);
-  changed();
+  changed(0, static_cast<int>(kViewportEndRow));
 }
 
 }  // namespace talvorin

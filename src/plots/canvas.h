@@ -11,7 +11,9 @@
 // so text and drawings overwrite each other in the order they are made.
 //
 // Every operation that changes pixels or the palette adds one to the change
-// count and tells the presenter, if there is one.
+// count, marks the pixel rows it touched with that count (every row for the
+// palette), and tells the presenter, if there is one. The marks are how a
+// back end finds the rows to present anew without comparing pictures.
 #pragma once
 
 #include <array>
@@ -107,6 +109,8 @@ class Canvas {
 
   // Counts every change of pixels or palette since the canvas was made.
   std::uint64_t change_count() const { return change_count_; }
+  // The band of the rows that the changes after the `count`th touched.
+  PixelRows rows_changed_since(std::uint64_t count) const;
 
   // Text primitives of the text screen, in pixels of whole 8 × 8 cells.
   //
@@ -124,7 +128,9 @@ class Canvas {
  private:
   void draw_segment(PixelPos a, PixelPos b, ColourNumber colour);
   void set_pixel_if_on_screen(int column, int row, ColourNumber colour);
-  void changed();
+  // One change, of the pixel rows top … bottom − 1.
+  void changed(int top, int bottom);
+  void changed_everywhere() { changed(0, kScreenHeightPx); }
 
   std::vector<ColourNumber> pixels_;
   std::array<std::uint8_t, kPaletteSize> palette_{};
@@ -132,6 +138,11 @@ class Canvas {
   Window window_;
   PixelPos last_point_{kScreenWidthPx / 2, kScreenHeightPx / 2};
   std::uint64_t change_count_ = 0;
+  // The count of the last change of each pixel row.
+  std::array<std::uint64_t, kScreenHeightPx> row_changed_at_{};
+  // The rows set_pixel_if_on_screen has set since the last change.
+  int set_top_ = kScreenHeightPx;
+  int set_bottom_ = 0;
   Presenter* presenter_ = nullptr;
 };
 

@@ -273,6 +273,9 @@ class PlainView final : public ScreenView {
   std::span<const ColourNumber> pixels() const override { return pixels_; }
   std::array<Rgb, kPaletteSize> palette() const override { return kStandardColours; }
   std::uint64_t change_count() const override { return 1; }
+  PixelRows rows_changed_since(std::uint64_t count) const override {
+    return count < 1 ? PixelRows{0, kScreenHeightPx} : PixelRows{};
+  }
   const CellContent& cell(CellPos cell) const override {
     return cell == CellPos{2, 3} ? letter_ : blank_;
   }

@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
 #include <random>
 #include <set>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +23,12 @@
 #include "support/pictures.h"
 
 namespace talvorin {
+
+// A band as the failures show it.
+void PrintTo(PixelRows rows, std::ostream* out) {
+  *out << "rows " << rows.top << " to " << rows.bottom;
+}
+
 namespace {
 
 using testing::CountingPresenter;
@@ -640,6 +648,121 @@ TEST(CanvasPresenter, ToldOfEachChange) {
     EXPECT_EQ(presenter.calls - calls_before, step.calls) << step.name;
     EXPECT_EQ(canvas.change_count() - count_before, static_cast<std::uint64_t>(step.calls))
         << step.name;
+  }
+}
+
+// --- Changed rows ------------------------------------------------------------
+
+// The rows whose pixels differ between two pictures, as one band.
+PixelRows differing_rows(std::span<const ColourNumber> before,
+                         std::span<const ColourNumber> after) {
+  PixelRows band{kScreenHeightPx, 0};
+  for (int row = 0; row < kScreenHeightPx; ++row) {
+    if (!std::equal(before.begin() + row * kScreenWidthPx,
+                    before.begin() + (row + 1) * kScreenWidthPx,
+                    after.begin() + row * kScreenWidthPx)) {
+      band.top = std::min(band.top, row);
+      band.bottom = row + 1;
+    }
+  }
+  return band.empty() ? PixelRows{} : band;
+}
+
+TEST(CanvasChangedRows, EachOperationMarksTheRowsItTouches) {
+  struct Step {
+    const char* name;
+    void (*run)(Canvas&);
+    PixelRows rows;  // the band the step leaves to present
+  };
+  const Step steps[] = {
+      {"point", [](Canvas& c) { c.plot_point(at(3, 50)); }, {50, 51}},
+      {"point off the screen", [](Canvas& c) { c.plot_point(at(3, -3)); }, {}},
+      {"level line", [](Canvas& c) { c.draw_line(at(0, 7), at(639, 7), 2); }, {7, 8}},
+      {"line down", [](Canvas& c) { c.draw_line(at(10, 40), at(100, 10), 1); }, {10, 41}},
+      {"line clipped at the bottom",
+       [](Canvas& c) { c.draw_line(at(5, 190), at(5, 400), 1); },
+       {190, 200}},
+      {"line off the screen", [](Canvas& c) { c.draw_line(at(-9, 0), at(-1, 10), 1); }, {}},
+      // From the last point, (-1, 10): clipped to the screen it starts at row 11.
+      {"line from last", [](Canvas& c) { c.draw_line_from_last(at(20, 30), 1); }, {11, 31}},
+      // 107/256 of the radius up and down: 20 rows become 8.
+      {"circle", [](Canvas& c) { c.draw_circle(at(300, 100), 20_r, 4); }, {92, 109}},
+      {"circle cut by the top", [](Canvas& c) { c.draw_circle(at(300, 2), 20_r, 4); }, {0, 11}},
+      {"circle off the screen", [](Canvas& c) { c.draw_circle(at(-90, -90), 5_r, 4); }, {}},
+      {"cell", [](Canvas& c) { c.draw_cell(16, 24, {0xFF}, 1); }, {24, 32}},
+      {"lower half of a cell", [](Canvas& c) { c.xor_cell(16, 24, 4, 1); }, {28, 32}},
+      {"scroll", [](Canvas& c) { c.scroll_text_viewport(); }, {0, 192}},
+      {"palette", [](Canvas& c) { c.set_palette_entry(0, 7); }, {0, 200}},
+      {"clear", [](Canvas& c) { c.clear_canvas(); }, {0, 200}},
+  };
+  Canvas canvas;
+  canvas.select_graphics_mode();
+  for (const Step& step : steps) {
+    const std::uint64_t count = canvas.change_count();
+    step.run(canvas);
+    EXPECT_EQ(canvas.rows_changed_since(count), step.rows) << step.name;
+    EXPECT_EQ(canvas.rows_changed_since(canvas.change_count()), PixelRows{}) << step.name;
+  }
+}
+
+TEST(CanvasChangedRows, TheBandSpansTheChangesSinceACount) {
+  Canvas canvas;
+  canvas.select_graphics_mode();
+  const std::uint64_t start = canvas.change_count();
+  canvas.plot_point(at(0, 10));
+  const std::uint64_t after_first = canvas.change_count();
+  canvas.plot_point(at(0, 100));
+  EXPECT_EQ(canvas.rows_changed_since(start), (PixelRows{10, 101}));
+  EXPECT_EQ(canvas.rows_changed_since(after_first), (PixelRows{100, 101}));
+  // A row changed again later counts from its last change only.
+  canvas.plot_point(at(1, 10));
+  EXPECT_EQ(canvas.rows_changed_since(after_first), (PixelRows{10, 101}));
+  EXPECT_EQ(canvas.rows_changed_since(0), (PixelRows{0, 200})) << "selecting the screen";
+}
+
+// Whatever is drawn, every row whose pixels changed lies in the band, so a
+// back end that presents the band alone never leaves a stale row.
+TEST(CanvasChangedRows, RandomDrawingsNeverChangeARowOutsideTheBand) {
+  const std::uint32_t seed = 20261226;
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> column(-100, 740);
+  std::uniform_int_distribution<int> row(-100, 300);
+  std::uniform_int_distribution<int> colour(0, 15);
+  std::uniform_int_distribution<int> kind(0, 5);
+  Canvas canvas;
+  canvas.select_graphics_mode();
+  for (int i = 0; i < 2000; ++i) {
+    const std::vector<ColourNumber> before(canvas.pixels().begin(), canvas.pixels().end());
+    const std::uint64_t count = canvas.change_count();
+    const auto c = static_cast<std::int16_t>(colour(random));
+    const LogicalPoint a = at(static_cast<float>(column(random)), static_cast<float>(row(random)));
+    const LogicalPoint b = at(static_cast<float>(column(random)), static_cast<float>(row(random)));
+    switch (kind(random)) {
+      case 0:
+        canvas.draw_line(a, b, c);
+        break;
+      case 1:
+        canvas.draw_line_from_last(b, c);
+        break;
+      case 2:
+        canvas.plot_point(a, c);
+        break;
+      case 3:
+        canvas.draw_circle(a, Real(static_cast<float>(column(random) % 60 + 60)), c);
+        break;
+      case 4:
+        canvas.draw_cell((column(random) + 100) / 8 % 80 * 8, (row(random) + 100) / 8 % 25 * 8,
+                         {0x3C, 0x42}, static_cast<ColourNumber>(colour(random)));
+        break;
+      default:
+        canvas.xor_cell(8, (row(random) + 100) / 8 % 25 * 8, 3, 1);
+        break;
+    }
+    const PixelRows changed = differing_rows(before, canvas.pixels());
+    const PixelRows band = canvas.rows_changed_since(count);
+    if (changed.empty()) continue;
+    ASSERT_LE(band.top, changed.top) << "seed " << seed << ", step " << i;
+    ASSERT_GE(band.bottom, changed.bottom) << "seed " << seed << ", step " << i;
   }
 }
 

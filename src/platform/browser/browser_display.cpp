@@ -78,63 +78,39 @@ constexpr int kNumLockBit = 1 << 19;
 BrowserDisplay::BrowserDisplay(const ScreenView& screen, std::function<void()> take_screenshot)
     : screen_(screen),
       take_screenshot_(std::move(take_screenshot)),
-      rgba_(static_cast<std::size_t>(kScreenWidthPx) * kScreenHeightPx * 4),
-      shown_(static_cast<std::size_t>(kScreenWidthPx) * kScreenHeightPx) {
+      rgba_(static_cast<std::size_t>(kScreenWidthPx) * kScreenHeightPx * 4) {
   present();
 }
 
 // The only place that reads the program's screen. Only the band of rows
-// that differ from the picture shown last goes to the canvas: a typed key
-// changes one cell, and the whole picture is 128000 pixels.
+// that changed since the picture shown last goes to the canvas, as the
+// screen tells it: a typed key changes one cell, and the whole picture is
+// 128000 pixels.
 void BrowserDisplay::present() {
   if (restored_) return;
   next_frame_ms_ = emscripten_get_now() + kFramePeriod_ms;
   const std::uint64_t change_count = screen_.change_count();
   if (frame_valid_ && change_count == shown_change_count_) return;
+  const PixelRows rows = frame_valid_ ? screen_.rows_changed_since(shown_change_count_)
+                                      : PixelRows{0, kScreenHeightPx};
   shown_change_count_ = change_count;
+  frame_valid_ = true;
+  if (rows.empty()) return;
   const std::array<Rgb, kPaletteSize> palette = screen_.palette();
-  const std::span<const ColourNumber> numbers = screen_.pixels();
-  const auto row_of = [&](std::span<const ColourNumber> picture, int row) {
-    return picture.subspan(static_cast<std::size_t>(row) * kScreenWidthPx, kScreenWidthPx);
-  };
-  // A row compared eight pixels at a time.
-  const auto row_differs = [&](int row) {
-    const ColourNumber* now = row_of(numbers, row).data();
-    const ColourNumber* before = row_of(shown_, row).data();
-    for (int x = 0; x < kScreenWidthPx; x += 8) {
-      std::uint64_t now_word = 0;
-      std::uint64_t before_word = 0;
-      std::memcpy(&now_word, now + x, sizeof now_word);
-      std::memcpy(&before_word, before + x, sizeof before_word);
-      if (now_word != before_word) return true;
-    }
-    return false;
-  };
-  static_assert(kScreenWidthPx % 8 == 0);
-  int first_row = 0;
-  int end_row = kScreenHeightPx;
-  if (frame_valid_ && palette == shown_palette_) {
-    while (first_row < end_row && !row_differs(first_row)) ++first_row;
-    while (end_row > first_row && !row_differs(end_row - 1)) --end_row;
-    if (first_row == end_row) return;
-  }
   // Each colour's four bytes as one word, stored at once.
   std::array<std::array<std::uint8_t, 4>, kPaletteSize> words = {};
   for (std::size_t i = 0; i < palette.size(); ++i) {
     words[i] = {palette[i].red, palette[i].green, palette[i].blue, 255};
   }
-  const auto band_start = static_cast<std::size_t>(first_row) * kScreenWidthPx;
-  const auto band_size = static_cast<std::size_t>(end_row - first_row) * kScreenWidthPx;
-  const std::span<const ColourNumber> band = numbers.subspan(band_start, band_size);
+  const auto band_start = static_cast<std::size_t>(rows.top) * kScreenWidthPx;
+  const auto band_size = static_cast<std::size_t>(rows.bottom - rows.top) * kScreenWidthPx;
+  const std::span<const ColourNumber> band = screen_.pixels().subspan(band_start, band_size);
   std::uint8_t* out = rgba_.data();
   for (const ColourNumber number : band) {
     std::memcpy(out, words[number & 15].data(), 4);
     out += 4;
   }
-  std::copy(band.begin(), band.end(), shown_.begin() + static_cast<std::ptrdiff_t>(band_start));
-  shown_palette_ = palette;
-  frame_valid_ = true;
-  page_present(rgba_.data(), kScreenWidthPx, kScreenHeightPx, first_row, end_row - first_row);
+  page_present(rgba_.data(), kScreenWidthPx, kScreenHeightPx, rows.top, rows.bottom - rows.top);
 }
 
 void BrowserDisplay::screen_changed() {

@@ -49,9 +49,7 @@ class BrowserDisplay final : public Display, public OwnWindow {
 
   const ScreenView& screen_;
   std::function<void()> take_screenshot_;
-  std::vector<std::uint8_t> rgba_;   // the rows presented, 4 bytes a pixel
-  std::vector<ColourNumber> shown_;  // the picture on the canvas, 640 × 200
-  std::array<Rgb, kPaletteSize> shown_palette_ = {};
+  std::vector<std::uint8_t> rgba_;  // the rows presented, 4 bytes a pixel
   std::uint64_t shown_change_count_ = 0;
   bool frame_valid_ = false;
   double next_frame_ms_ = 0;

@@ -234,6 +234,10 @@ struct WindowDisplay::Sdl {
   SDL_Texture* frame = nullptr;   // 640 × 200, the colour numbers through the palette
   SDL_Texture* scaled = nullptr;  // whole multiples of 640 × 200
   PixelSize scaled_size;
+  // Whether `scaled` holds the frame as it was at its last update, and the
+  // rows of `frame` updated since, which it has still to take.
+  bool scaled_valid = false;
+  PixelRows rows_to_scale;
   bool targets_supported = false;
 
   WindowKeyTranslator translator;
@@ -325,8 +329,14 @@ struct WindowDisplay::Sdl {
     late_wakeups.reset();
   }
 
+  // Puts the rows that changed since the frame shown last (all of them for
+  // a first frame) into the frame texture, and nothing else.
   void update_frame() {
-    if (frame_valid && screen.change_count() == shown_change_count) return;
+    PixelRows rows{0, kScreenHeightPx};
+    if (frame_valid) {
+      if (screen.change_count() == shown_change_count) return;
+      rows = screen.rows_changed_since(shown_change_count);
+    }
     std::array<std::uint32_t, kPaletteSize> argb{};
     const std::array<Rgb, kPaletteSize> palette = screen.palette();
     for (int i = 0; i < kPaletteSize; ++i) {
@@ -335,15 +345,23 @@ struct WindowDisplay::Sdl {
     }
     void* pixels = nullptr;
     int pitch_bytes = 0;
-    if (SDL_LockTexture(frame, nullptr, &pixels, &pitch_bytes) != 0) return;
-    const std::span<const ColourNumber> numbers = screen.pixels();
-    for (int row = 0; row < kScreenHeightPx; ++row) {
-      auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) +
-                                                   static_cast<std::ptrdiff_t>(row) * pitch_bytes);
-      const ColourNumber* in = numbers.data() + static_cast<std::ptrdiff_t>(row) * kScreenWidthPx;
-      for (int column = 0; column < kScreenWidthPx; ++column) out[column] = argb[in[column] & 15];
+    if (!rows.empty()) {
+      const SDL_Rect band = {0, rows.top, kScreenWidthPx, rows.bottom - rows.top};
+      if (SDL_LockTexture(frame, &band, &pixels, &pitch_bytes) != 0) return;
+      const std::span<const ColourNumber> numbers = screen.pixels();
+      for (int row = rows.top; row < rows.bottom; ++row) {
+        auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) +
+                                                     static_cast<std::ptrdiff_t>(row - rows.top) *
+                                                         pitch_bytes);
+        const ColourNumber* in = numbers.data() + static_cast<std::ptrdiff_t>(row) * kScreenWidthPx;
+        for (int column = 0; column < kScreenWidthPx; ++column) out[column] = argb[in[column] & 15];
+      }
+      SDL_UnlockTexture(frame);
+      rows_to_scale = rows_to_scale.empty()
+                          ? rows
+                          : PixelRows{std::min(rows_to_scale.top, rows.top),
+                                      std::max(rows_to_scale.bottom, rows.bottom)};
     }
-    SDL_UnlockTexture(frame);
     shown_change_count = screen.change_count();
     frame_valid = true;
   }
@@ -358,6 +376,7 @@ struct WindowDisplay::Sdl {
     scaled = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                wanted.width, wanted.height);
     scaled_size = wanted;
+    scaled_valid = false;
     if (scaled != nullptr) SDL_SetTextureScaleMode(scaled, SDL_ScaleModeLinear);
     return scaled;
   }
@@ -374,7 +393,19 @@ struct WindowDisplay::Sdl {
 
     SDL_Texture* target = scaled_for(rect);
     if (target != nullptr && SDL_SetRenderTarget(renderer, target) == 0) {
-      SDL_RenderCopy(renderer, frame, nullptr, nullptr);
+      // Whole multiples: the frame's rows top … bottom − 1 are the scaled
+      // rows `down` times as far down.
+      if (!scaled_valid) {
+        SDL_RenderCopy(renderer, frame, nullptr, nullptr);
+      } else if (!rows_to_scale.empty()) {
+        const int down = scaled_size.height / kScreenHeightPx;
+        const int height = rows_to_scale.bottom - rows_to_scale.top;
+        const SDL_Rect from = {0, rows_to_scale.top, kScreenWidthPx, height};
+        const SDL_Rect to = {0, rows_to_scale.top * down, scaled_size.width, height * down};
+        SDL_RenderCopy(renderer, frame, &from, &to);
+      }
+      scaled_valid = true;
+      rows_to_scale = {};
       SDL_SetRenderTarget(renderer, nullptr);
     } else {
       target = frame;  // no target textures: one nearest-neighbour step
@@ -455,6 +486,7 @@ struct WindowDisplay::Sdl {
       case SDL_RENDER_DEVICE_RESET:
         if (scaled != nullptr) SDL_DestroyTexture(scaled);
         scaled = nullptr;
+        scaled_valid = false;
         frame_valid = false;
         present_pending = true;
         break;
