@@ -1,6 +1,7 @@
 // What presentation costs: a terminal repaint of a full plot screen (its
-// bytes and time), one window frame, and a 16383-step progress counter
-// shown through each back end against the same counter with no display.
+// bytes and time), one window frame after a change of one row and of the
+// whole screen, and a 16383-step progress counter shown through each back
+// end against the same counter with no display.
 //
 // The window benchmarks need a display (DISPLAY, or SDL_VIDEODRIVER=dummy
 // for SDL's software path) and the window module; without them they are
@@ -137,18 +138,35 @@ void BM_TerminalFrameOfOneProgressValue(benchmark::State& state) {
 }
 BENCHMARK(BM_TerminalFrameOfOneProgressValue)->Unit(benchmark::kMicrosecond);
 
+// What a frame changes: one character (one text row, eight pixel rows, as
+// a typed key does) or every row (a change of the palette).
+enum class FrameChange { OneRow, FullScreen };
+
+// One window frame after a change: the changed rows through the palette
+// into the frame texture, scaled, and shown. The window presents only the
+// rows that changed, so a frame after a typed key costs less than one after
+// a change of the whole screen.
 void BM_WindowFrame(benchmark::State& state) {
+  const auto change = static_cast<FrameChange>(state.range(0));
   const std::unique_ptr<TextScreen> screen = plot_screen(Picture::WaveFunction);
   const std::unique_ptr<platform::Display> window = open_window(*screen, state);
   if (!window) return;
+  int i = 0;
   for (auto _ : state) {
-    // A change, so that every frame converts the pixels anew.
-    screen->set_cursor(20, 1);
-    write_text(*screen, "x");
+    if (change == FrameChange::OneRow) {
+      screen->set_cursor(20, 1);
+      write_text(*screen, (i++ % 2) != 0 ? "x" : "y");
+    } else {
+      screen->set_colours(1, (i++ % 2) != 0 ? 7 : 15);
+    }
     window->show_now();
   }
 }
-BENCHMARK(BM_WindowFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WindowFrame)
+    ->ArgName("change")
+    ->Arg(static_cast<int>(FrameChange::OneRow))
+    ->Arg(static_cast<int>(FrameChange::FullScreen))
+    ->Unit(benchmark::kMicrosecond);
 
 // The progress counter of a 16383-point integration, as the solver shows it:
 // the cursor to row 20, the value in free form, a line end.
