@@ -7,6 +7,17 @@
 
 namespace talvorin {
 
+// What a look at the keyboard found (KeySource::poll_key).
+struct KeyPoll {
+  enum class Kind : unsigned char {
+    Key,      // a key event: `key`
+    NoneYet,  // no key within the time given
+    Ended,    // the input has ended
+  };
+  Kind kind = Kind::NoneYet;
+  Key key = {};
+};
+
 class KeySource {
  public:
   virtual ~KeySource() = default;
@@ -20,6 +31,23 @@ class KeySource {
   // redirected standard input); later calls then return none as well. A
   // closed window throws BreakRequest{.window_closed = true}.
   virtual std::optional<Key> wait_key() = 0;
+
+  // Called by a front end that works between keys (the explorer), as
+  // wait_key is: shows the screen as it stands, then gives the next key
+  // event if one is waiting or arrives within `timeout_ms` (0: only looks;
+  // -1: waits as long as wait_key does), else NoneYet; Ended once the input
+  // has ended. A screenshot asked for (a key script's {PrtSc}) is taken only
+  // by a call that may wait (`timeout_ms` ≠ 0): keys taken without waiting
+  // are taken before the front end has drawn what they change, and the
+  // picture shows the screen once it has.
+  virtual KeyPoll poll_key(int timeout_ms) = 0;
+
+  // Whether the keys come from a person at a keyboard (the window, the
+  // terminal, the page), so that when they come is the person's. A key
+  // script's keys and redirected input are all there from the start, and
+  // a front end that works between keys must then give the same screens
+  // whatever the machine's speed: it finishes its work before each key.
+  virtual bool live() const = 0;
 
   // Called between two calls of wait_key, never during one: by the break
   // key, after the wait_key that read it, and by the closing steps before

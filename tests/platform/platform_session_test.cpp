@@ -89,6 +89,34 @@ TEST_F(KeyScriptSession, KeysInOrderThenTheEnd) {
   platform->restore();  // idempotent
 }
 
+// A front end that works between keys looks without waiting, then draws,
+// then waits: a script's {PrtSc} after the keys it took without waiting is
+// taken only when it may wait, so the picture shows what those keys drew.
+TEST_F(KeyScriptSession, LookingWithoutWaitingLeavesTheScreenshotToTheNextWait) {
+  TextScreen screen;
+  const std::unique_ptr<Platform> platform =
+      Platform::open(options_with_script("ab{PrtSc}c"), screen);
+  screen.set_presenter(&platform->presenter());
+  screen.select_graphics_screen();
+  KeySource& keys = platform->keys();
+  EXPECT_FALSE(keys.live()) << "a script's keys are all there from the start";
+
+  const auto key_of = [](KeyPoll poll) {
+    EXPECT_EQ(poll.kind, KeyPoll::Kind::Key);
+    return poll.key;
+  };
+  EXPECT_EQ(key_of(keys.poll_key(0)), Key::character('a'));
+  EXPECT_EQ(key_of(keys.poll_key(0)), Key::character('b'));
+  EXPECT_EQ(keys.poll_key(0).kind, KeyPoll::Kind::NoneYet) << "the screenshot waits";
+  EXPECT_FALSE(fs::exists(folder_ / "talvorin-001.png"));
+  write_text(screen, "ab drawn");
+  const ScreenPicture drawn = screen.picture_without_cursor_mark();
+  EXPECT_EQ(key_of(keys.poll_key(-1)), Key::character('c'));
+  EXPECT_TRUE(read_png(folder_ / "talvorin-001.png").colour_numbers == drawn.colour_numbers);
+  EXPECT_EQ(keys.poll_key(0).kind, KeyPoll::Kind::Ended);
+  EXPECT_EQ(keys.poll_key(-1).kind, KeyPoll::Kind::Ended);
+}
+
 TEST_F(KeyScriptSession, StartUpErrors) {
   const std::string bad_name = startup_error(options_with_script("ok\n{Nope}"));
   EXPECT_NE(bad_name.find("keys.txt:2: unknown key {Nope}"), std::string::npos) << bad_name;

@@ -23,6 +23,13 @@ class ScriptedKeys : public KeySource {
     if (next_ == keys_.size()) return std::nullopt;
     return keys_[next_++];
   }
+  // The next key at once, as a script's: its keys are all there.
+  KeyPoll poll_key(int /*timeout_ms*/) override {
+    const std::optional<Key> key = wait_key();
+    if (!key) return {KeyPoll::Kind::Ended, {}};
+    return {KeyPoll::Kind::Key, *key};
+  }
+  bool live() const override { return false; }
   // Keys typed ahead are dropped: the rest of the script, unless
   // `discard_drops_keys` is false (then the reads go on with the next key).
   void discard_waiting_keys() override {

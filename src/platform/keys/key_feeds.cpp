@@ -24,15 +24,15 @@ void ByteKeyDecoder::feed(std::string_view bytes, std::deque<KeyAction>& queue) 
   }
 }
 
-KeyFeed::Result ScriptFeed::fill(std::deque<KeyAction>& queue) {
+KeyFeed::Result ScriptFeed::fill(std::deque<KeyAction>& queue, int /*timeout_ms*/) {
   if (next_ == keys_.size()) return Result::Ended;
   queue.push_back(keys_[next_++]);
   return Result::Filled;
 }
 
-KeyFeed::Result ByteFeed::fill(std::deque<KeyAction>& queue) {
+KeyFeed::Result ByteFeed::fill(std::deque<KeyAction>& queue, int timeout_ms) {
   if (ended_) return Result::Ended;
-  if (!wait_.wait_readable(fd_, -1)) return Result::Interrupted;
+  if (!wait_.wait_readable(fd_, timeout_ms)) return Result::Interrupted;
   std::array<char, 4096> buffer = {};
   const long count = read_some(fd_, buffer.data(), buffer.size());
   if (count <= 0) {
@@ -44,11 +44,11 @@ KeyFeed::Result ByteFeed::fill(std::deque<KeyAction>& queue) {
   return queue.size() > before ? Result::Filled : Result::Interrupted;
 }
 
-KeyFeed::Result WindowFeed::fill(std::deque<KeyAction>& queue) {
+KeyFeed::Result WindowFeed::fill(std::deque<KeyAction>& queue, int timeout_ms) {
   std::vector<KeyAction> keys;
   window_.take_keys(keys);
-  if (keys.empty()) {
-    window_.wait_for_event(-1);
+  if (keys.empty() && timeout_ms != 0) {
+    window_.wait_for_event(timeout_ms);
     display_.handle_events();
     window_.take_keys(keys);
   }

@@ -37,9 +37,10 @@ class KeyFeed {
   KeyFeed& operator=(const KeyFeed&) = delete;
 
   // Called by the key queue when it is empty: blocks until it can append
-  // one or more actions to `queue`, the input ends, or the display needs
-  // attention.
-  virtual Result fill(std::deque<KeyAction>& queue) = 0;
+  // one or more actions to `queue`, the input ends, the display needs
+  // attention or `timeout_ms` has passed (-1: no limit; 0: only looks), the
+  // last two Interrupted.
+  virtual Result fill(std::deque<KeyAction>& queue, int timeout_ms) = 0;
 
   // Called by the break key and the closing key wait: drops what has been
   // typed ahead, without blocking. A script or a redirected input holds no
@@ -50,7 +51,7 @@ class KeyFeed {
 class ScriptFeed final : public KeyFeed {
  public:
   explicit ScriptFeed(std::vector<KeyAction> keys) : keys_(std::move(keys)) {}
-  Result fill(std::deque<KeyAction>& queue) override;
+  Result fill(std::deque<KeyAction>& queue, int timeout_ms) override;
 
  private:
   std::vector<KeyAction> keys_;
@@ -73,7 +74,7 @@ class ByteFeed final : public KeyFeed {
  public:
   // Reads `fd`, waiting for it through `wait`.
   ByteFeed(int fd, DescriptorWait& wait) : fd_(fd), wait_(wait) {}
-  Result fill(std::deque<KeyAction>& queue) override;
+  Result fill(std::deque<KeyAction>& queue, int timeout_ms) override;
 
  private:
   int fd_ = -1;
@@ -86,7 +87,7 @@ class WindowFeed final : public KeyFeed {
  public:
   // `display` is the display of `window`.
   WindowFeed(Display& display, OwnWindow& window) : display_(display), window_(window) {}
-  Result fill(std::deque<KeyAction>& queue) override;
+  Result fill(std::deque<KeyAction>& queue, int timeout_ms) override;
   void discard_typed_ahead() override;
 
  private:

@@ -28,6 +28,8 @@ class SessionKeys final : public KeySource {
               bool holds_typed_ahead, std::function<void()> take_screenshot);
 
   std::optional<Key> wait_key() override;
+  KeyPoll poll_key(int timeout_ms) override;
+  bool live() const override { return holds_typed_ahead_; }
   void discard_waiting_keys() override;
 
  private:

@@ -3,6 +3,7 @@
 // terminal_input.h).
 #pragma once
 
+#include <chrono>
 #include <deque>
 
 #include "platform/keys/key_feeds.h"
@@ -15,7 +16,7 @@ class TerminalFeed final : public KeyFeed {
  public:
   // `fd` is a terminal already in raw mode, waited for through `wait`.
   TerminalFeed(int fd, DescriptorWait& wait) : fd_(fd), wait_(wait) {}
-  Result fill(std::deque<KeyAction>& queue) override;
+  Result fill(std::deque<KeyAction>& queue, int timeout_ms) override;
   void discard_typed_ahead() override;
 
  private:
@@ -23,6 +24,8 @@ class TerminalFeed final : public KeyFeed {
   DescriptorWait& wait_;
   bool ended_ = false;
   TerminalInputDecoder decoder_;
+  // When the decoder began to wait for the rest of a sequence.
+  std::chrono::steady_clock::time_point escape_since_;
 };
 
 }  // namespace talvorin::platform
