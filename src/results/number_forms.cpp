@@ -302,4 +302,35 @@ std::string field_b_text(Real x) {
   return std::string(text.view());
 }
 
+std::string significant_text(Real x, int significant) {
+  assert(significant >= 1 && significant <= 9);
+  assert(std::isfinite(x.value()));
+  const number_digits::ExactDecimal exact(x);
+  if (exact.is_zero()) return "0";
+  const number_digits::RoundedDecimal rounded =
+      number_digits::round_significant(exact, significant);
+  std::string digits = std::to_string(rounded.digits);
+  std::string text = x.value() < 0 ? "-" : "";
+  const int k = rounded.k;  // |x| ≈ 0.digits × 10^k
+  if (k > -4 && k <= 9) {
+    if (k <= 0) {
+      text += "0." + std::string(static_cast<std::size_t>(-k), '0') + digits;
+    } else if (static_cast<std::size_t>(k) >= digits.size()) {
+      text += digits + std::string(static_cast<std::size_t>(k) - digits.size(), '0');
+    } else {
+      text += digits.substr(0, static_cast<std::size_t>(k)) + "." +
+              digits.substr(static_cast<std::size_t>(k));
+    }
+    return text;
+  }
+  text += digits.substr(0, 1);
+  if (digits.size() > 1) text += "." + digits.substr(1);
+  const int exponent = k - 1;
+  text += exponent < 0 ? "E-" : "E+";
+  const int magnitude = exponent < 0 ? -exponent : exponent;
+  if (magnitude < 10) text += '0';
+  text += std::to_string(magnitude);
+  return text;
+}
+
 }  // namespace talvorin

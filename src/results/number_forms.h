@@ -112,4 +112,13 @@ std::string picture_text(const Picture& picture, std::span<const Real> values);
 std::string field_a_text(Real x);
 std::string field_b_text(Real x);
 
+// x with `significant` (1 … 9) significant digits, rounded on its exact
+// value (halves away from zero), trailing zeros dropped: "-" for a negative
+// number, then the digits with a point where they need one ("0.0352",
+// "-0.449999988", "1500"), or, below 1E-4 and from 1E9 on, one digit before
+// the point and an exponent ("1.00000001E-07", "-2.5E+10"); "0" for zero.
+// Nine digits are enough for every Real to be read back as itself, so
+// significant_text(x, 9) shows all the digits a Real holds.
+std::string significant_text(Real x, int significant);
+
 }  // namespace talvorin
