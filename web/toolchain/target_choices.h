@@ -11,6 +11,10 @@ namespace talvorin::target {
 // halves instead, the same numbers in a few instructions.
 inline constexpr bool kWideIntegersInHalves = true;
 
+// The page runs on one thread (a page opened from a file cannot have
+// shared memory for more): the explorer searches its ladder between keys.
+inline constexpr bool kBackgroundThreads = false;
+
 }  // namespace talvorin::target
 
 // A stage of the dialogue (dialogue/dialogue_flow.h) stays a function of its

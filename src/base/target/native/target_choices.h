@@ -11,6 +11,9 @@ namespace talvorin::target {
 // arithmetic as it stands.
 inline constexpr bool kWideIntegersInHalves = false;
 
+// Threads: the explorer searches its ladder on a thread of its own.
+inline constexpr bool kBackgroundThreads = true;
+
 }  // namespace talvorin::target
 
 // A stage of the dialogue (dialogue/dialogue_flow.h): a function like any

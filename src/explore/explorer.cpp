@@ -1,0 +1,240 @@
+#include "explore/explorer.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "base/run_time_error.h"
+#include "explore/explorer_view.h"
+#include "explore/trial.h"
+#include "results/number_forms.h"
+
+namespace talvorin {
+
+namespace {
+
+// While the ladder is searched on its thread, the key wait looks at it this
+// often, to draw it as soon as it is in.
+constexpr int kLadderLook_ms = 50;
+
+// Blanks row 25 for the energy's prompt.
+void clear_bottom_row(TextScreen& screen) {
+  for (int column = 1; column <= kTextColumns; ++column) screen.put_character({25, column}, ' ');
+}
+
+}  // namespace
+
+Explorer::Explorer(TextScreen& screen, KeySource& keys, Bell& bell, const ExplorerStart& start,
+                   bool threads, FunctionExport* export_to)
+    : screen_(screen),
+      keys_(keys),
+      input_(screen, keys, bell),
+      export_(export_to),
+      ladder_(threads && keys.live()) {
+  state_.potential = start.potential;
+  state_.l = start.l;
+  state_.npts = start.npts;
+  state_.rmax = start.rmax;
+  state_.E = start.E;
+  state_.step = starting_step(start.E);
+  record_.npts = start.npts;
+  record_.potential = start.potential;
+  record_.L = Real(static_cast<float>(start.l));
+  record_.Rmax = start.rmax;
+}
+
+void Explorer::start_ladder() {
+  ladder_.start(state_.potential, state_.l, state_.npts, state_.rmax);
+  ladder_shown_ = false;
+}
+
+void Explorer::draw() {
+  const Trial trial = try_energy(record_, state_.E);
+  LadderView view;
+  view.ready = ladder_.ready();
+  view.rungs = &ladder_.rungs();
+  view.failure = ladder_.failure();
+  ladder_shown_ = view.ready;
+  draw_explorer(screen_, state_, record_, trial, view);
+}
+
+void Explorer::run() {
+  screen_.clear_screen();
+  screen_.select_graphics_screen();
+  screen_.set_colours(1, 7);
+  record_.P = PointArray::create(record_.npts);
+  start_ladder();
+  for (;;) {
+    // A key script's keys all wait: every search is finished first.
+    if (!keys_.live()) ladder_.work();
+    draw();
+    const KeyPoll poll = next_key();
+    if (poll.kind == KeyPoll::Kind::Ended) return;
+    if (poll.kind == KeyPoll::Kind::NoneYet) continue;  // the ladder is in: draw it
+    if (!handle(poll.key)) return;
+    // Every key that came meanwhile, before the next frame.
+    for (;;) {
+      const KeyPoll more = keys_.poll_key(0);
+      if (more.kind != KeyPoll::Kind::Key) break;
+      if (!handle(more.key)) return;
+    }
+  }
+}
+
+KeyPoll Explorer::next_key() {
+  // With the ladder shown (or a script's keys), a key, however long it
+  // takes to come.
+  if (ladder_shown_ || !keys_.live()) return keys_.poll_key(-1);
+  for (;;) {
+    // A key already waiting first; else the ladder, searched here between
+    // keys or looked at now and then while its thread searches.
+    const KeyPoll poll = keys_.poll_key(ladder_.in_background() ? kLadderLook_ms : 0);
+    if (poll.kind != KeyPoll::Kind::NoneYet) return poll;
+    ladder_.work();
+    if (ladder_.ready()) return poll;
+  }
+}
+
+bool Explorer::handle(Key key) {
+  switch (apply_key(state_, key)) {
+    case KeyRequest::None:
+      break;
+    case KeyRequest::NewL:
+      record_.L = Real(static_cast<float>(state_.l));
+      start_ladder();
+      break;
+    case KeyRequest::NextState:
+      to_next_state(true);
+      break;
+    case KeyRequest::PreviousState:
+      to_next_state(false);
+      break;
+    case KeyRequest::Converge:
+      converge();
+      break;
+    case KeyRequest::TypeEnergy:
+      type_energy();
+      break;
+    case KeyRequest::Leave:
+      return false;
+    case KeyRequest::Break:
+      screen_.set_cursor(24, 1);
+      throw BreakRequest{};
+  }
+  return true;
+}
+
+void Explorer::to_next_state(bool upward) {
+  ladder_.wait();
+  const Real* best = nullptr;
+  for (const Rung& rung : ladder_.rungs()) {
+    if (!rung.grid_energy) continue;
+    const Real& E = *rung.grid_energy;
+    const bool beyond = upward ? state_.E < E : E < state_.E;
+    if (!beyond) continue;
+    if (best == nullptr || (upward ? E < *best : *best < E)) best = &E;
+  }
+  if (best == nullptr) {
+    state_.note = upward ? "no hay nivel mas arriba" : "no hay nivel mas abajo";
+    return;
+  }
+  state_.E = *best;
+  state_.note.clear();
+}
+
+// The count of nodes at `E`, or none where the dialogue draws nothing.
+std::optional<int> Explorer::nodes_at(Real E) {
+  const Trial trial = try_energy(record_, E);
+  if (!trial.solved) return std::nullopt;
+  return trial.nodes;
+}
+
+// The grid's eigenvalue of the state with `nodes` nodes, given `inside`,
+// an energy at which the count is `nodes`, and `beyond`, one at which it
+// is more: the highest Real at which the count is still `nodes`, found by
+// bisection over the Reals between the two.
+Real Explorer::eigenvalue_between(Real inside, Real beyond, int nodes) {
+  for (;;) {
+    const Real middle = store((Extended(inside) + beyond) / 2_r);
+    if (middle == inside || middle == beyond) return inside;
+    const std::optional<int> count = nodes_at(middle);
+    if (count && *count <= nodes) {
+      inside = middle;
+    } else {
+      beyond = middle;
+    }
+  }
+}
+
+// An energy on the far side of E at which the count of nodes differs from
+// `nodes`: E·(1 + w) below (`upward` false) or E / (1 + w) above, widened
+// until the count changes, so that the energy stays below 0.
+std::optional<Real> Explorer::count_change_from(Real E, int nodes, bool upward) {
+  Extended widen = Real(1e-6f);
+  for (int pass = 0; pass < 40; ++pass, widen = widen * 2_r) {
+    const Real trial = upward ? store(Extended(E) / (Extended(1_r) + widen))
+                              : store(Extended(E) * (Extended(1_r) + widen));
+    const std::optional<int> count = nodes_at(trial);
+    if (!count) return std::nullopt;
+    if (*count != nodes) return trial;
+  }
+  return std::nullopt;
+}
+
+void Explorer::converge() {
+  const std::optional<int> nodes = nodes_at(state_.E);
+  if (!nodes) {
+    state_.note = "no hay funcion en esta energia";
+    return;
+  }
+  // The eigenvalue where the count goes up from `nodes` (above E) and the
+  // one where it reaches `nodes` (below E): the nearer of the two.
+  struct Found {
+    Real E;
+    int nodes = 0;
+  };
+  std::optional<Found> best;
+  const auto consider = [&](Real eigenvalue, int state_nodes) {
+    const double distance = std::fabs(static_cast<double>(eigenvalue.value()) - state_.E.value());
+    if (!best || distance < std::fabs(static_cast<double>(best->E.value()) - state_.E.value())) {
+      best = Found{eigenvalue, state_nodes};
+    }
+  };
+  if (const std::optional<Real> above = count_change_from(state_.E, *nodes, true)) {
+    consider(eigenvalue_between(state_.E, *above, *nodes), *nodes);
+  }
+  if (*nodes > 0) {
+    if (const std::optional<Real> below = count_change_from(state_.E, *nodes, false)) {
+      const std::optional<int> count = nodes_at(*below);
+      if (count && *count == *nodes - 1) {
+        consider(eigenvalue_between(*below, state_.E, *nodes - 1), *nodes - 1);
+      }
+    }
+  }
+  if (!best) {
+    state_.note = "no hay autovalor cerca de esta energia";
+    return;
+  }
+  state_.E = best->E;
+  state_.marked = best->E;
+  state_.marked_nodes = best->nodes;
+  state_.note = "autovalor de la red, n=" + std::to_string(best->nodes + state_.l + 1) +
+                ": E=" + significant_text(best->E, 9);
+  const Trial trial = try_energy(record_, state_.E);
+  if (trial.solved && export_ != nullptr) export_->computed(record_);
+}
+
+void Explorer::type_energy() {
+  clear_bottom_row(screen_);
+  screen_.set_cursor(25, 1);
+  const Real E = input_.read_real("energia=", PromptForm::P);
+  if (E < 0_r) {
+    state_.E = E;
+    state_.step = starting_step(E);
+    state_.note.clear();
+  } else {
+    state_.note = "la energia debe ser negativa";
+  }
+}
+
+}  // namespace talvorin

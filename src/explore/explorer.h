@@ -1,0 +1,73 @@
+// The explorer: the trial energy under the arrow keys, its function drawn
+// at once by the dialogue's own solver, the bound states on a ladder.
+//
+// Its loop: the function for the energy shown is solved and the frame
+// drawn; then one key is waited for, and every key that came meanwhile is
+// taken with it before the next frame, so that a held key never leaves the
+// screen more than one frame behind. The ladder is searched beside the
+// loop (ladder.h) and drawn once it is in. A key script's keys all wait
+// from the start, so there every search is finished before the next key
+// and the screens are the same on every machine.
+#pragma once
+
+#include <optional>
+
+#include "dialogue/prompted_read.h"
+#include "dialogue/text_screen.h"
+#include "explore/explorer_state.h"
+#include "explore/ladder.h"
+#include "numerics/numerov.h"
+#include "platform/bell.h"
+#include "platform/key_source.h"
+#include "results/function_export.h"
+
+namespace talvorin {
+
+// What the explorer starts from, every default resolved.
+struct ExplorerStart {
+  PotentialInputs potential;
+  int l = 0;
+  Real npts;
+  Real rmax;
+  Real E;
+};
+
+class Explorer {
+ public:
+  // `threads`: the target can search the ladder on a thread of its own.
+  // `export_to`: each function Enter marks goes there too (none: no export).
+  Explorer(TextScreen& screen, KeySource& keys, Bell& bell, const ExplorerStart& start,
+           bool threads, FunctionExport* export_to);
+
+  // Runs until Esc or the end of the input. The break keys end it with
+  // BreakRequest; a run-time error outside the solver's (a screen or file
+  // fault) leaves it as any run-time error does.
+  void run();
+
+  const ExplorerState& state() const { return state_; }
+
+ private:
+  void draw();
+  // The next key, or NoneYet when the ladder has come in meanwhile.
+  KeyPoll next_key();
+  // Carries out what the key asks; false for Leave.
+  bool handle(Key key);
+  void to_next_state(bool upward);
+  void converge();
+  std::optional<int> nodes_at(Real E);
+  Real eigenvalue_between(Real inside, Real beyond, int nodes);
+  std::optional<Real> count_change_from(Real E, int nodes, bool upward);
+  void type_energy();
+  void start_ladder();
+
+  TextScreen& screen_;
+  KeySource& keys_;
+  PromptedInput input_;
+  FunctionExport* export_ = nullptr;
+  ExplorerState state_;
+  NumerovRecord record_;
+  Ladder ladder_;
+  bool ladder_shown_ = false;  // the frame shown last had the ladder's answer
+};
+
+}  // namespace talvorin

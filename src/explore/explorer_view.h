@@ -1,0 +1,47 @@
+// The explorer's screen, drawn whole for each frame on the program's own
+// 640 × 200 screen with its font and palette:
+//
+//   row 1       E (every digit the Real holds), L, the nodes of P, the
+//               step and the value of P at the origin
+//   row 2       the potential and the grid, or the news of the last key
+//   rows 3–24   the plot (P(r) or |P(r)|², the effective potential in a
+//               band around E, the line at E) and, at the right edge, the
+//               ladder of the bound states with E's marker
+//   row 25      the keys
+//
+// and the help over the plot while it is asked for.
+#pragma once
+
+#include <vector>
+
+#include "dialogue/text_screen.h"
+#include "explore/explorer_state.h"
+#include "explore/ladder.h"
+#include "explore/trial.h"
+#include "numerics/numerov.h"
+
+namespace talvorin {
+
+// What the ladder has to show: still being searched, or its states (none,
+// with the reason, when the search failed).
+struct LadderView {
+  bool ready = false;
+  const std::vector<Rung>* rungs = nullptr;
+  std::string failure;
+};
+
+// The screen's layout, in pixels.
+inline constexpr int kPlotTopPx = 16;      // text rows 3 …
+inline constexpr int kPlotBottomPx = 191;  // … to 24
+inline constexpr int kPlotRightPx = 551;   // columns 1 … 69
+inline constexpr int kLadderLeftPx = 560;  // columns 71 … 80
+
+// Draws the frame: `solved` is the record solved at state.E (its P when
+// `trial.solved`).
+void draw_explorer(TextScreen& screen, const ExplorerState& state, const NumerovRecord& solved,
+                   const Trial& trial, const LadderView& ladder);
+
+// The text of row 1.
+std::string status_line(const ExplorerState& state, const Trial& trial);
+
+}  // namespace talvorin

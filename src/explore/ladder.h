@@ -1,0 +1,68 @@
+// The explorer's ladder: the bound states of one L on the explorer's grid,
+// as `talvorin levels` finds them, each at its grid_energy (the energy at
+// which the dialogue's solver gives a function regular at the origin on
+// this grid).
+//
+// A search takes up to about a second, so it runs where it does not hold
+// up the keys: on a thread of its own where the target has threads and the
+// keys come from a person, otherwise in the explorer's own thread when the
+// explorer asks (ready()), between keys. A new question (another L) drops
+// the answer of the one before, whenever it comes.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "numerics/potential.h"
+#include "numerics/real.h"
+
+namespace talvorin {
+
+struct Rung {
+  int n = 0;  // nodes + l + 1
+  int nodes = 0;
+  std::optional<Real> grid_energy;  // none where the dialogue's grid has none
+};
+
+class Ladder {
+ public:
+  // `in_background`: the searches run on a thread of their own.
+  explicit Ladder(bool in_background);
+  ~Ladder();
+  Ladder(const Ladder&) = delete;
+  Ladder& operator=(const Ladder&) = delete;
+
+  // Starts the search of the states of `l` on the grid `npts`/`rmax`.
+  void start(const PotentialInputs& potential, int l, Real npts, Real rmax);
+
+  // Whether the last question's answer is in.
+  bool ready();
+  // Without a background thread: runs the search of the last question
+  // here, if it has not run yet. With one: nothing.
+  void work();
+  // Waits for the answer (running the search here without a thread).
+  void wait();
+
+  // The answer, once ready(): the states lowest first (none when the
+  // search failed, `failure` saying why).
+  const std::vector<Rung>& rungs() const { return rungs_; }
+  bool in_background() const { return in_background_; }
+  const std::string& failure() const { return failure_; }
+
+ private:
+  struct Search;
+  struct Answer {
+    std::vector<Rung> rungs;
+    std::string failure;
+  };
+  static Answer answer(const Search& search);
+
+  bool in_background_ = false;
+  std::shared_ptr<Search> search_;
+  std::vector<Rung> rungs_;
+  std::string failure_;
+};
+
+}  // namespace talvorin

@@ -1,0 +1,189 @@
+// The explorer: what its keys change, what it reads of a trial energy, and
+// whole explorations over scripted keys on a screen in memory.
+#include "explore/explorer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "dialogue/text_screen.h"
+#include "explore/explorer_view.h"
+#include "explore/trial.h"
+#include "results/number_forms.h"
+#include "support/scripted_keys.h"
+#include "support/silent_bell.h"
+
+namespace talvorin {
+namespace {
+
+using testing::ScriptedKeys;
+
+constexpr Key kUp = Key::extended(scan::kUp);
+constexpr Key kDown = Key::extended(scan::kDown);
+constexpr Key kPgUp = Key::extended(scan::kPgUp);
+constexpr Key kPgDn = Key::extended(scan::kPgDn);
+constexpr Key kLeft = Key::extended(scan::kLeft);
+constexpr Key kRight = Key::extended(scan::kRight);
+constexpr Key kTab = Key::character(ascii::kTab);
+constexpr Key kShiftTab = Key::extended(scan::kShiftTab);
+constexpr Key kEnter = Key::character(ascii::kEnter);
+constexpr Key kEsc = Key::character(ascii::kEsc);
+constexpr Key kF1 = Key::extended(scan::kF1);
+
+PotentialInputs hydrogen() {
+  PotentialInputs p;
+  p.pot = 1_r;
+  p.Z = 1_r;
+  return p;
+}
+
+ExplorerState hydrogen_state(float E, float step) {
+  ExplorerState state;
+  state.potential = hydrogen();
+  state.npts = Real(2001.0f);
+  state.rmax = Real(40.0f);
+  state.E = Real(E);
+  state.step = Real(step);
+  return state;
+}
+
+TEST(ExplorerKeys, EachKeyChangesWhatItNames) {
+  struct Row {
+    const char* why;
+    Key key;
+    int steps;   // of E = -0.45 by the step 0.01, in the Reals' arithmetic
+    float step;  // the step after the key
+    int l;
+    KeyRequest request;
+  };
+  const Row rows[] = {
+      {"Up adds the step", kUp, 1, 0.01f, 0, KeyRequest::None},
+      {"Down takes it away", kDown, -1, 0.01f, 0, KeyRequest::None},
+      {"PgUp makes the step ten times larger", kPgUp, 0, 0.1f, 0, KeyRequest::None},
+      {"PgDn ten times smaller", kPgDn, 0, 0.001f, 0, KeyRequest::None},
+      {"Right is L + 1", kRight, 0, 0.01f, 1, KeyRequest::NewL},
+      {"Left at L = 0 stays", kLeft, 0, 0.01f, 0, KeyRequest::None},
+      {"Tab: the next state", kTab, 0, 0.01f, 0, KeyRequest::NextState},
+      {"Shift+Tab: the one before", kShiftTab, 0, 0.01f, 0, KeyRequest::PreviousState},
+      {"Enter: the eigenvalue", kEnter, 0, 0.01f, 0, KeyRequest::Converge},
+      {"E: an energy typed", Key::character('e'), 0, 0.01f, 0, KeyRequest::TypeEnergy},
+      {"Esc leaves", kEsc, 0, 0.01f, 0, KeyRequest::Leave},
+      {"Ctrl+C breaks", Key::character(ascii::kCtrlC), 0, 0.01f, 0, KeyRequest::Break},
+      {"so does Ctrl+Break", Key::ctrl_break(), 0, 0.01f, 0, KeyRequest::Break},
+      {"a key of no meaning", Key::character('x'), 0, 0.01f, 0, KeyRequest::None},
+  };
+  for (const Row& row : rows) {
+    ExplorerState state = hydrogen_state(-0.45f, 0.01f);
+    EXPECT_EQ(apply_key(state, row.key), row.request) << row.why;
+    const Real expected =
+        row.steps == 0 ? Real(-0.45f)
+                       : store(Extended(Real(-0.45f)) +
+                               (row.steps > 0 ? Extended(Real(0.01f)) : -Extended(Real(0.01f))));
+    EXPECT_EQ(state.E.value(), expected.value()) << row.why;
+    EXPECT_FLOAT_EQ(state.step.value(), row.step) << row.why;
+    EXPECT_EQ(state.l, row.l) << row.why;
+  }
+}
+
+TEST(ExplorerKeys, TheEnergyStaysBelowZeroAndTheHelpTakesOneKey) {
+  ExplorerState state = hydrogen_state(-0.005f, 0.01f);
+  apply_key(state, kUp);
+  EXPECT_EQ(state.E.value(), -0.005f) << "Up would leave the bound states";
+  EXPECT_FALSE(state.note.empty());
+  apply_key(state, kDown);
+  EXPECT_TRUE(state.note.empty());
+
+  apply_key(state, Key::character('d'));
+  apply_key(state, Key::character('V'));
+  EXPECT_TRUE(state.density);
+  EXPECT_FALSE(state.potential_shown);
+
+  apply_key(state, kF1);
+  EXPECT_TRUE(state.help);
+  const Real E = state.E;
+  EXPECT_EQ(apply_key(state, kDown), KeyRequest::None);
+  EXPECT_FALSE(state.help);
+  EXPECT_EQ(state.E.value(), E.value()) << "the key that closes the help does nothing else";
+}
+
+// The value at the origin changes sign where the node count changes, at
+// the grid's eigenvalue, and the node count is the state's.
+TEST(ExplorerTrial, TheOriginValueTurnsOverAtTheEigenvalue) {
+  NumerovRecord record;
+  record.npts = Real(2001.0f);
+  record.P = PointArray::create(record.npts);
+  record.potential = hydrogen();
+  record.L = 0_r;
+  record.Rmax = Real(40.0f);
+  const Trial below = try_energy(record, Real(-0.51f));
+  const Trial above = try_energy(record, Real(-0.49f));
+  ASSERT_TRUE(below.solved && above.solved);
+  EXPECT_NE(below.origin.value() < 0, above.origin.value() < 0);
+  EXPECT_EQ(std::abs(above.nodes - below.nodes), 1) << "a node passes the origin";
+  const Trial too_far = try_energy(record, Real(-0.5f));
+  EXPECT_TRUE(too_far.solved);
+
+  record.Rmax = Real(500.0f);
+  const Trial underflow = try_energy(record, Real(-0.5f));
+  EXPECT_FALSE(underflow.solved);
+  EXPECT_EQ(underflow.failure, "radio maximo demasiado grande");
+}
+
+std::string row_text(const TextScreen& screen, int row) {
+  std::string text;
+  for (int column = 1; column <= kTextColumns; ++column) {
+    text += static_cast<char>(screen.cell({row, column}).character);
+  }
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+struct Exploration {
+  explicit Exploration(std::vector<Key> keys) : keys(std::move(keys)) {}
+  void run(const ExplorerStart& start) {
+    Explorer explorer(screen, keys, bell, start, false, nullptr);
+    explorer.run();
+    state = explorer.state();
+  }
+  TextScreen screen;
+  ScriptedKeys keys;
+  testing::SilentBell bell;
+  ExplorerState state;
+};
+
+ExplorerStart hydrogen_start(float E) {
+  return {
+      .potential = hydrogen(), .l = 0, .npts = Real(2001.0f), .rmax = Real(40.0f), .E = Real(E)};
+}
+
+TEST(Explorer, EnterMarksTheGridsGroundStateAndTabGoesUpTheLadder) {
+  Exploration exploration({kEnter});
+  exploration.run(hydrogen_start(-0.45f));
+  ASSERT_TRUE(exploration.state.marked.has_value());
+  EXPECT_NEAR(exploration.state.marked->value(), -0.5, 1e-4);
+  EXPECT_EQ(exploration.state.E.value(), exploration.state.marked->value());
+  EXPECT_NE(row_text(exploration.screen, 1).find("nodos=0"), std::string::npos)
+      << row_text(exploration.screen, 1);
+
+  Exploration up({kEnter, kTab});
+  up.run(hydrogen_start(-0.45f));
+  EXPECT_NEAR(up.state.E.value(), -0.125, 1e-4);
+  EXPECT_NE(row_text(up.screen, 1).find("nodos=1"), std::string::npos) << row_text(up.screen, 1);
+  EXPECT_NE(row_text(up.screen, 4).find("calculo"), 0u) << "the ladder is in";
+}
+
+TEST(Explorer, HeldKeysAreDrawnOnceTheyAreAllIn) {
+  std::vector<Key> keys(100, kUp);
+  Exploration exploration(keys);
+  exploration.run(hydrogen_start(-0.45f));
+  // A hundred steps of the starting step, 0.001, in the Reals' arithmetic.
+  Real E = Real(-0.45f);
+  for (int i = 0; i < 100; ++i) E = store(Extended(E) + Real(0.001f));
+  EXPECT_EQ(exploration.state.E.value(), E.value());
+  EXPECT_EQ(row_text(exploration.screen, 1).substr(0, 2 + significant_text(E, 9).size()),
+            "E=" + significant_text(E, 9));
+}
+
+}  // namespace
+}  // namespace talvorin
