@@ -351,18 +351,12 @@ int run_levels(std::span<const std::string_view> arguments, std::ostream& out, s
     out << levels_help_text();
     return 0;
   }
-  std::vector<BoundState> states;
-  try {
-    states = find_bound_states(request.question);
-  } catch (const LevelSearchError& error) {
-    err << "talvorin levels: " << error.what() << "\n";
-    return 1;
-  } catch (const RunTimeError& error) {
-    // The 64-bit search's own arithmetic failed (the dialogue's solver on
-    // a grid only leaves that state's grid_energy empty).
-    err << "talvorin levels: the search fails: " << error.message() << "\n";
+  const LevelSearch answer = search_bound_states(request.question);
+  if (answer.failure != LevelFailure::None) {
+    err << "talvorin levels: " << answer.reason << "\n";
     return 1;
   }
+  const std::vector<BoundState>& states = answer.states;
   out << format_levels(request, states);
   out.flush();
   for (const BoundState& s : states) {
