@@ -922,7 +922,7 @@ class DialogueModel {
     }
     if ((shot_lo.origin < 0) == (shot_hi.origin < 0)) return (lo + hi) / 2;
     return brent_root([this](double e) { return exact(e).origin; }, lo, shot_lo.origin, hi,
-                      shot_hi.origin, 1e-11 * std::fabs(lo));
+                      shot_hi.origin, 1e-9 * std::fabs(lo));
   }
 
  private:
@@ -1610,7 +1610,6 @@ class Search {
       return;
     }
     const double tolerance = grid_tolerance(state.energy);
-    const long most = odd_points(kMostGridPoints);
     const auto distance = [&state](const Candidate& c) {
       return c.modelled.result.energy
                  ? std::fabs(to_double(*c.modelled.result.energy) - state.energy)
@@ -1626,6 +1625,11 @@ class Search {
     const auto width_for = [&](long points) {
       return std::max(0.2 * std::fabs(predicted(points) / state.energy - 1), 1e-9);
     };
+    // The point count whose step's error is `error`.
+    const auto points_for = [&](double error) {
+      return constant != 0 ? odd_points(radius / std::pow(error / std::fabs(constant), 0.25))
+                           : odd_points(kMostGridPoints);
+    };
     long npts = odd_points(std::min(4001.0, radius * charges_.largest / 0.1));
     Candidate best = prepared(k, state.rmax, npts, state.energy, 1e-3);
     double step_error = HUGE_VAL;
@@ -1633,34 +1637,34 @@ class Search {
       step_error = std::fabs(*best.step_energy - state.energy);
       const double h = radius / static_cast<double>(npts);
       constant = (*best.step_energy - state.energy) / (h * h * h * h);
-      if (pass == 2 || (pass > 0 && step_error <= 4 * tolerance && step_error >= tolerance)) break;
-      const long wanted =
-          constant != 0
-              ? odd_points(radius / std::pow(2 * tolerance / std::fabs(constant), 0.25))
-              : npts;
+      if (pass == 2 || (pass > 0 && step_error <= tolerance && step_error >= tolerance / 4)) break;
+      const long wanted = points_for(tolerance / 2);
       if (wanted == npts) break;
       npts = wanted;
       best = prepared(k, state.rmax, npts, predicted(npts), width_for(npts));
     }
     root_modelled(best, k, state.energy, kFirstWidth);
-    if (best.modelled.result.energy && best.step_energy && distance(best) > tolerance) {
-      const double rounding =
-          std::max(std::fabs(to_double(*best.modelled.result.energy) - *best.step_energy),
-                   1e-9 * std::fabs(state.energy));
-      const double centre = std::max(
+    const double rounding =
+        best.modelled.result.energy && best.step_energy
+            ? std::fabs(to_double(*best.modelled.result.energy) - *best.step_energy)
+            : 0;
+    if (best.modelled.result.energy && best.step_energy && distance(best) > tolerance &&
+        rounding > step_error / 10) {
+      // The Real rounding outweighs the step's error; the sum is least
+      // where the step's error is half the rounding (but no finer than a
+      // step's error of a quarter of the tolerance).
+      const double centre = std::clamp(
           static_cast<double>(npts) * std::pow(2 * step_error / rounding, 1.0 / 6),
-          static_cast<double>(npts) / 4);
+          static_cast<double>(npts) / 4, static_cast<double>(points_for(tolerance / 4)));
       const double width = std::max(rounding / std::fabs(state.energy), kFirstWidth);
       std::vector<long> tried = {npts};
-      if (!(npts == most && centre >= static_cast<double>(most))) {
-        for (const double factor : {1.0, 1.06, 1 / 1.06, 1.12, 1 / 1.12}) {
-          const long other = odd_points(centre * factor);
-          if (std::find(tried.begin(), tried.end(), other) != tried.end()) continue;
-          tried.push_back(other);
-          Candidate c = prepared(k, state.rmax, other, predicted(other), width_for(other));
-          root_modelled(c, k, state.energy, width);
-          if (distance(c) < distance(best)) best = std::move(c);
-        }
+      for (const double factor : {1.0, 1.06, 1 / 1.06, 1.12, 1 / 1.12}) {
+        const long other = odd_points(centre * factor);
+        if (std::find(tried.begin(), tried.end(), other) != tried.end()) continue;
+        tried.push_back(other);
+        Candidate c = prepared(k, state.rmax, other, predicted(other), width_for(other));
+        root_modelled(c, k, state.energy, width);
+        if (distance(c) < distance(best)) best = std::move(c);
       }
     }
     state.points = Real(static_cast<float>(best.points));
@@ -1671,7 +1675,7 @@ class Search {
 
   static constexpr double kCoarseStep = 0.05;
   // The first bracket of a dialogue's energy about its prediction, relative.
-  static constexpr double kFirstWidth = 4e-7;
+  static constexpr double kFirstWidth = 6e-8;
   static constexpr double kMostCoarseIntervals = 8000;
   static constexpr std::size_t kMostRungs = 7;
   static constexpr double kEnergyTolerance = 1e-11;
