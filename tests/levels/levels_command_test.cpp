@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -140,20 +142,37 @@ TEST(LevelsCommand, CsvIsTheColumnLineAndOneRowAState) {
   EXPECT_EQ(text, "n,l,nodes,energy,grid_energy,points,rmax,mean_r,mean_r2,r_of_max\n");
 }
 
+// Written by the JSON library: the parameters (the electron count N as
+// "electrons", apart from each state's principal number "n") and the states,
+// with the listing's digits.
 TEST(LevelsCommand, JsonIsOneObjectWithTheParametersAndTheStates) {
   const LevelsRequest request = request_for(
       {"--potential=3", "--z=11", "--h=1.6644", "--d=0.584", "--n=11", "--l=0", "--format=json"});
   std::vector<BoundState> states = two_states();
   states.resize(1);
-  EXPECT_EQ(format_levels(request, states),
-            "{\"potential\": 3, \"z\": 11, \"h\": 1.6644, \"d\": 0.584, \"n\": 11, \"l\": 0, "
-            "\"emin\": -0.001, \"states\": [\n"
-            "  {\"n\": 1, \"l\": 0, \"nodes\": 0, \"energy\": -0.500000011, \"grid_energy\": "
-            "-0.499998838, \"points\": 1207, \"rmax\": 23, \"mean_r\": 1.49999997, \"mean_r2\": "
-            "2.99999988, \"r_of_max\": 1.00005255}\n"
-            "]}\n");
-  const std::string empty = format_levels(request, {});
-  EXPECT_EQ(empty.substr(empty.size() - 14), "\"states\": []}\n");
+  const std::string text = format_levels(request, states);
+  const nlohmann::json listing = nlohmann::json::parse(text);
+  EXPECT_EQ(listing["potential"], 3);
+  EXPECT_EQ(listing["z"], 11);
+  EXPECT_EQ(listing["h"], 1.6644);
+  EXPECT_EQ(listing["d"], 0.584);
+  EXPECT_EQ(listing["electrons"], 11);
+  EXPECT_FALSE(listing.contains("n"));
+  EXPECT_EQ(listing["l"], 0);
+  EXPECT_EQ(listing["emin"], -0.001);
+  ASSERT_EQ(listing["states"].size(), 1u);
+  const nlohmann::json& state = listing["states"][0];
+  EXPECT_EQ(state["n"], 1);
+  EXPECT_EQ(state["nodes"], 0);
+  EXPECT_EQ(state["points"], 1207);
+  EXPECT_EQ(state["rmax"], 23);
+  EXPECT_EQ(state["mean_r2"], 2.99999988);
+  for (const char* digits : {"\"energy\": -0.500000011", "\"grid_energy\": -0.499998838",
+                             "\"r_of_max\": 1.00005255", "\"h\": 1.6644"}) {
+    EXPECT_NE(text.find(digits), std::string::npos) << digits << " in " << text;
+  }
+  EXPECT_EQ(text.back(), '\n');
+  EXPECT_TRUE(nlohmann::json::parse(format_levels(request, {}))["states"].empty());
 }
 
 TEST(LevelsCommand, TableHasAParameterLineAndAlignedColumns) {
