@@ -55,8 +55,8 @@ std::string significant(double x, int digits) {
 // notation from 1e-5 to below 10^digits, else with an exponent.
 std::string significant_kept(double x, int digits) {
   char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, x,
-                                    std::chars_format::scientific, digits - 1);
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific, digits - 1);
   const std::string text(buffer, result.ptr);
   const int exponent = std::stoi(text.substr(text.find('e') + 1));
   if (exponent < -5 || exponent >= digits) return text;
@@ -175,8 +175,8 @@ std::string why_not_held(const BoundState& s) {
   if (s.fit == StateFit::RadiusCuts) {
     std::string why = "rmax=" + shortest(s.rmax) + " cuts the state: ";
     if (s.turning_point > s.rmax.value()) {
-      why += "its classical turning point r=" + significant(s.turning_point, 4) +
-             " lies beyond rmax";
+      why +=
+          "its classical turning point r=" + significant(s.turning_point, 4) + " lies beyond rmax";
     } else {
       why += "its tail at rmax is " + significant(s.tail, 2) + " of its largest value";
     }
@@ -250,7 +250,8 @@ std::string json(const LevelsRequest& request, const std::vector<BoundState>& st
     const std::vector<std::string> values = columns(q, s, "");
     nlohmann::ordered_json state;
     for (std::size_t c = 0; c < names.size(); ++c) {
-      state[names[c]] = names[c] == "fit" ? nlohmann::ordered_json(values[c]) : json_number(values[c]);
+      state[names[c]] =
+          names[c] == "fit" ? nlohmann::ordered_json(values[c]) : json_number(values[c]);
     }
     listing["states"].push_back(state);
   }
@@ -290,8 +291,9 @@ class ProgressLine final : public LevelProgress {
 
   void state_done(const BoundState& state, int done, int total) override {
     if (std::chrono::steady_clock::now() - start_ < std::chrono::milliseconds(500)) return;
-    err_ << "\r\x1b[K" << "talvorin levels: " << done << " of " << total << " states, n=" << state.n
-         << " at " << significant_kept(state.energy, 9) << std::flush;
+    err_ << "\r\x1b[K"
+         << "talvorin levels: " << done << " of " << total << " states, n=" << state.n << " at "
+         << significant_kept(state.energy, 9) << std::flush;
     shown_ = true;
   }
 
@@ -322,7 +324,8 @@ LevelsRequest parse_levels_arguments(std::span<const std::string_view> arguments
     q.l = *choice.l;
     q.points = choice.points;
     q.rmax = choice.rmax;
-    if (given.has("--count")) q.count = whole_value("--count", given.value("--count"), 1, kMostLevels);
+    if (given.has("--count"))
+      q.count = whole_value("--count", given.value("--count"), 1, kMostLevels);
     if (given.has("--emin")) {
       const std::string_view text = given.value("--emin");
       q.emin = dialogue_number("--emin", text);
@@ -401,7 +404,8 @@ int run_levels(std::span<const std::string_view> arguments, std::ostream& out, s
       err << "talvorin levels: n=" << s.n << " has no grid_energy: " << why_no_grid_energy(s)
           << "\n";
     }
-    if (s.fit != StateFit::Held) err << "talvorin levels: n=" << s.n << ": " << why_not_held(s) << "\n";
+    if (s.fit != StateFit::Held)
+      err << "talvorin levels: n=" << s.n << ": " << why_not_held(s) << "\n";
   }
   const std::string below = "below emin=" + shortest(q.emin);
   if (q.count && static_cast<int>(states.size()) < *q.count) {
@@ -409,9 +413,8 @@ int run_levels(std::span<const std::string_view> arguments, std::ostream& out, s
         << (states.size() == 1 ? " bound state lies " : " bound states lie ") << below << "\n";
   }
   if (answer.more_below_emin) {
-    err << "talvorin levels: more than " << kMostLevels << " bound states with l=" << q.l
-        << " lie " << below << ": the lowest " << kMostLevels
-        << " are listed (a lower --emin lists fewer)\n";
+    err << "talvorin levels: more than " << kMostLevels << " bound states with l=" << q.l << " lie "
+        << below << ": the lowest " << kMostLevels << " are listed (a lower --emin lists fewer)\n";
   }
   if (!out) {
     err << "talvorin levels: standard output cannot be written\n";

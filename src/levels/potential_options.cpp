@@ -100,8 +100,7 @@ PotentialChoice read_potential_options(const GivenOptions& given, bool l_require
   }
   if (given.has("--points")) {
     // Made odd as the dialogue makes its point count odd.
-    const int points =
-        whole_value("--points", given.value("--points"), 5, PointArray::kMostPoints);
+    const int points = whole_value("--points", given.value("--points"), 5, PointArray::kMostPoints);
     choice.points = Real(static_cast<float>(points / 2 * 2 + 1));
   }
   if (given.has("--rmax")) {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <charconv>
 #include <cassert>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <exception>
@@ -202,8 +202,7 @@ struct Failure {
 // The parameters of a wrong sign, each named by its option.
 std::optional<Failure> wrong_sign(const PotentialInputs& p) {
   const auto refuse = [](const char* option, Real value, const char* why) {
-    return Failure{LevelFailure::WrongSign,
-                   std::string(option) + "=" + figure(value) + " " + why};
+    return Failure{LevelFailure::WrongSign, std::string(option) + "=" + figure(value) + " " + why};
   };
   if (!(p.Z > zero)) return refuse("--z", p.Z, "is not a nuclear charge: it must be positive");
   if (p.pot == 2_r) {
@@ -534,13 +533,13 @@ class Shooter {
     };
     inward_values(energy, end, in(end), in(end - 1));
     for (long j = end - 1; j > turning; --j) {
-      in(j - 1) = (12 / f(j, energy) - 10) * in(j) - in(j + 1);
+      in(j - 1) = (12 / f(j, energy) - 10) * in(j)-in(j + 1);
       if (std::fabs(in(j - 1)) > kRescaleAbove) {
         for (long k = j - 1; k <= end; ++k) in(k) /= kRescaleAbove;
       }
     }
     const double join = in(turning) != 0 ? outward_at / in(turning) : 0;
-    for (long j = turning + 1; j <= end; ++j) at(j) = in(j) * join;
+    for (long j = turning + 1; j <= end; ++j) at(j) = in(j)*join;
     // P = √(r′)·z/f, then the norm ∫P² dr = Σ P²·r′·Δ.
     std::vector<double> p(z.size(), 0.0);
     double norm = 0;
@@ -563,9 +562,8 @@ class Shooter {
     const double r0 = g_.r[0];
     const double r1 = g_.r[1];
     const double power = l_ + 1;
-    const double p_ratio =
-        std::pow(r1 / r0, power) * (1 - origin_charge_ * r1 / power) /
-        (1 - origin_charge_ * r0 / power);
+    const double p_ratio = std::pow(r1 / r0, power) * (1 - origin_charge_ * r1 / power) /
+                           (1 - origin_charge_ * r0 / power);
     const double y1 = p_ratio * std::sqrt(g_.rp[0] / g_.rp[1]);
     z0 = f(0, energy);
     z1 = f(1, energy) * y1;
@@ -996,8 +994,8 @@ double grid_tolerance(double energy) { return std::max(1e-6, 1e-7 * std::fabs(en
 
 struct Converged {
   double energy = 0;
-  double finest = 0;         // the eigenvalue on the finest rung
-  double coarser = 0;        // on the rung before it
+  double finest = 0;   // the eigenvalue on the finest rung
+  double coarser = 0;  // on the rung before it
   std::size_t finest_rung = 0;
 };
 
@@ -1043,11 +1041,11 @@ class Search {
     // state k lies between −Zc²/2n² of the largest and of the smallest.
     const double floor = -charges_.largest * charges_.largest / (2 * n_lowest * n_lowest);
     if (!(floor < emin)) {
-      return fail(answer, LevelFailure::NoStateBelowEmin,
-                  "no state with " + l_text() + " lies below emin=" + figure(q_.emin) +
-                      ": none can lie below " + figure(floor) +
-                      " hartree, the lowest for the largest charge -r*V = " +
-                      figure(charges_.largest));
+      return fail(
+          answer, LevelFailure::NoStateBelowEmin,
+          "no state with " + l_text() + " lies below emin=" + figure(q_.emin) +
+              ": none can lie below " + figure(floor) +
+              " hartree, the lowest for the largest charge -r*V = " + figure(charges_.largest));
     }
     if (charges_.smallest > 0) {
       const double highest_lowest =
@@ -1404,10 +1402,9 @@ class Search {
     // The moments of the two finest rungs, extrapolated to a vanishing step
     // as the energy is.
     const Moments fine = moments_on(ladder.rung(energy.finest_rung), ladder.box(), energy.finest);
-    const Moments coarse =
-        energy.finest_rung > 0
-            ? moments_on(ladder.rung(energy.finest_rung - 1), ladder.box(), energy.coarser)
-            : fine;
+    const Moments coarse = energy.finest_rung > 0 ? moments_on(ladder.rung(energy.finest_rung - 1),
+                                                               ladder.box(), energy.coarser)
+                                                  : fine;
     const auto extrapolated = [](double f, double c) { return f + (f - c) / 15; };
     state.mean_r = extrapolated(fine.mean_r, coarse.mean_r);
     state.mean_r2 = extrapolated(fine.mean_r2, coarse.mean_r2);
@@ -1594,8 +1591,8 @@ class Search {
     };
     if (q_.points) {
       state.points = *q_.points;
-      Candidate c = prepared(k, state.rmax, static_cast<long>(q_.points->value()), state.energy,
-                             1e-3);
+      Candidate c =
+          prepared(k, state.rmax, static_cast<long>(q_.points->value()), state.energy, 1e-3);
       root_modelled(c, k, state.energy, kFirstWidth);
       if (c.step_energy) {
         state.grid_step_energy = *c.step_energy;
@@ -1653,9 +1650,9 @@ class Search {
       // The Real rounding outweighs the step's error; the sum is least
       // where the step's error is half the rounding (but no finer than a
       // step's error of a quarter of the tolerance).
-      const double centre = std::clamp(
-          static_cast<double>(npts) * std::pow(2 * step_error / rounding, 1.0 / 6),
-          static_cast<double>(npts) / 4, static_cast<double>(points_for(tolerance / 4)));
+      const double centre =
+          std::clamp(static_cast<double>(npts) * std::pow(2 * step_error / rounding, 1.0 / 6),
+                     static_cast<double>(npts) / 4, static_cast<double>(points_for(tolerance / 4)));
       const double width = std::max(rounding / std::fabs(state.energy), kFirstWidth);
       std::vector<long> tried = {npts};
       for (const double factor : {1.0, 1.06, 1 / 1.06, 1.12, 1 / 1.12}) {

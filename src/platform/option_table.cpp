@@ -71,7 +71,8 @@ GivenOptions parse_options(std::initializer_list<std::span<const OptionRow>> tab
       continue;
     }
     if (row->value.empty()) {
-      if (equals != std::string_view::npos) throw OptionError{std::string(name) + " takes no value"};
+      if (equals != std::string_view::npos)
+        throw OptionError{std::string(name) + " takes no value"};
       words.emplace_back(argument);
       continue;
     }
@@ -170,7 +171,8 @@ std::string options_help(std::initializer_list<std::span<const OptionRow>> table
         continue;
       }
       if (!row.help.empty()) entry(label_of(row, row.value), row.help);
-      for (const OptionChoice& choice : row.choices) entry(label_of(row, choice.value), choice.help);
+      for (const OptionChoice& choice : row.choices)
+        entry(label_of(row, choice.value), choice.help);
     }
   }
   return help;

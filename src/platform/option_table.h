@@ -27,12 +27,12 @@ struct OptionChoice {
 
 // One option of a command's table.
 struct OptionRow {
-  std::string_view name;   // "--display"
-  std::string_view value;  // what it takes, as the usage shows it ("FILE",
-                           // "auto|window|terminal|none"); empty for a flag
-  std::string_view help;   // lines of help, '\n' between them
-  std::string_view alias = {};             // a short form ("-h"), for a flag
-  bool required = false;                   // shown without brackets in the usage
+  std::string_view name;                       // "--display"
+  std::string_view value;                      // what it takes, as the usage shows it ("FILE",
+                                               // "auto|window|terminal|none"); empty for a flag
+  std::string_view help;                       // lines of help, '\n' between them
+  std::string_view alias = {};                 // a short form ("-h"), for a flag
+  bool required = false;                       // shown without brackets in the usage
   std::span<const OptionChoice> choices = {};  // help lines of its own for each value
 };
 

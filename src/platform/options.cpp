@@ -23,7 +23,9 @@ constexpr OptionChoice kDisplayChoices[] = {
 // The command line's one table: the parser, the usage and --help are made
 // from it.
 constexpr OptionRow kOptions[] = {
-    {.name = "--display", .value = "auto|window|terminal|none", .help = "",
+    {.name = "--display",
+     .value = "auto|window|terminal|none",
+     .help = "",
      .choices = kDisplayChoices},
     {.name = "--keys",
      .value = "FILE",
@@ -72,11 +74,11 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
       options.screenshots_folder = std::string(given.value("--screenshots"));
     }
     if (given.has("--screenshot-aspect")) {
-      options.screenshot_aspect = choice_value("--screenshot-aspect",
-                                               given.value("--screenshot-aspect"),
-                                               {"native", "4:3"}) == 0
-                                      ? ScreenshotAspect::Native
-                                      : ScreenshotAspect::FourByThree;
+      options.screenshot_aspect =
+          choice_value("--screenshot-aspect", given.value("--screenshot-aspect"),
+                       {"native", "4:3"}) == 0
+              ? ScreenshotAspect::Native
+              : ScreenshotAspect::FourByThree;
     }
     if (given.has("--export")) options.export_file = std::string(given.value("--export"));
     options.fail_status = given.has("--fail-status");

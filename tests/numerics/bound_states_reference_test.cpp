@@ -211,8 +211,8 @@ Drawn draw(std::mt19937_64& random) {
     q.potential.a1 = Real(a1);
     q.potential.a2 = Real(a2);
     d.charge = z + 0.5;
-    std::snprintf(text, sizeof text, "--potential=2 --z=%.9g --a=%.9g --a1=%.9g --a2=%.9g", z,
-                  a, a1, a2);
+    std::snprintf(text, sizeof text, "--potential=2 --z=%.9g --a=%.9g --a1=%.9g --a2=%.9g", z, a,
+                  a1, a2);
   } else {
     struct Atom {
       float z, h, d;
@@ -245,8 +245,8 @@ TEST(BoundStateReference, RandomStatesAgreeWithTheReference) {
     const std::vector<BoundState> states = find_bound_states(d.question);
     if (states.empty()) continue;
     const BoundState& s = states.back();
-    const double reference = reference_energy(d.question.potential, s.l, s.nodes, s.energy,
-                                              s.rmax.value(), d.charge);
+    const double reference =
+        reference_energy(d.question.potential, s.l, s.nodes, s.energy, s.rmax.value(), d.charge);
     const double difference = std::fabs(s.energy - reference);
     relative.push_back(difference / std::fabs(reference));
     for (const BoundState& t : states) {
@@ -266,14 +266,16 @@ TEST(BoundStateReference, RandomStatesAgreeWithTheReference) {
     const auto at = [&](const std::vector<double>& v, double q) {
       return v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1))];
     };
-    std::printf("%d states; |energy - reference| / |reference|: median %.2g, 90%% %.2g, 99%% %.2g, "
-                "largest %.2g; in hartree: median %.2g, largest %.2g\n",
-                count, at(relative, 0.5), at(relative, 0.9), at(relative, 0.99), relative.back(),
-                at(absolute, 0.5), absolute.back());
+    std::printf(
+        "%d states; |energy - reference| / |reference|: median %.2g, 90%% %.2g, 99%% %.2g, "
+        "largest %.2g; in hartree: median %.2g, largest %.2g\n",
+        count, at(relative, 0.5), at(relative, 0.9), at(relative, 0.99), relative.back(),
+        at(absolute, 0.5), absolute.back());
     std::sort(grid.begin(), grid.end());
-    std::printf("%zu grid energies; |grid_energy - energy| / |energy|: median %.2g, 90%% %.2g, "
-                "99%% %.2g, largest %.2g\n",
-                grid.size(), at(grid, 0.5), at(grid, 0.9), at(grid, 0.99), grid.back());
+    std::printf(
+        "%zu grid energies; |grid_energy - energy| / |energy|: median %.2g, 90%% %.2g, "
+        "99%% %.2g, largest %.2g\n",
+        grid.size(), at(grid, 0.5), at(grid, 0.9), at(grid, 0.99), grid.back());
   }
 }
 
