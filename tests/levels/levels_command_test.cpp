@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/options.h"
+#include "platform/startup_error.h"
+
 namespace talvorin {
 namespace {
 
@@ -249,6 +252,72 @@ TEST(LevelsCommand, AMissingGridEnergyIsToldWithItsReason) {
     const std::size_t second_line = outcome.out.find('\n') + 1;
     EXPECT_NE(outcome.out.find(",,", second_line), std::string::npos) << outcome.out;
   }
+}
+
+// The same fault is told in the same words by every command: the main
+// command line and `talvorin levels` share one parser and its messages.
+TEST(LevelsCommand, SharedFaultsAreToldAsTheMainCommandLineTellsThem) {
+  struct Row {
+    std::vector<std::string_view> main;
+    std::vector<std::string_view> levels;
+    const char* told;
+  };
+  const Row rows[] = {
+      {{"--bogus"}, {"--potential=1", "--l=0", "--bogus"}, "unknown option '--bogus'"},
+      {{"--bogus=1"}, {"--potential=1", "--l=0", "--bogus=1"}, "unknown option '--bogus'"},
+      {{"extra"},
+       {"--potential=1", "--l=0", "extra"},
+       "unexpected argument 'extra': only options are taken"},
+      {{"--keys"}, {"--potential=1", "--l=0", "--z"}, "needs a value"},
+      {{"--keys="}, {"--potential=1", "--l=0", "--z="}, "needs a value"},
+      {{"--keys=a", "--keys=b"}, {"--potential=1", "--l=0", "--l=1"}, "is given twice"},
+      {{"--help=yes"}, {"--potential=1", "--l=0", "--help=yes"}, "--help takes no value"},
+      {{"--display=tv"}, {"--potential=1", "--l=0", "--format=tv"}, "must be "},
+  };
+  for (const Row& row : rows) {
+    std::string main_told;
+    try {
+      parse_command_line(row.main);
+    } catch (const StartupError& error) {
+      main_told = error.message;
+    }
+    const Outcome outcome = run(row.levels);
+    EXPECT_EQ(outcome.status, 2) << row.told;
+    EXPECT_NE(main_told.find(row.told), std::string::npos) << main_told;
+    EXPECT_NE(outcome.err.find(row.told), std::string::npos) << outcome.err;
+  }
+  // Numbers read as the dialogue reads them; one a Real cannot hold is out
+  // of range, with the range named, and not read as 0 without a word.
+  for (const char* z : {"--z=1e308", "--z=1e-308", "--z=-1e39"}) {
+    const Outcome outcome = run({"--potential=1", "--l=0", z});
+    EXPECT_EQ(outcome.status, 2) << z;
+    EXPECT_NE(outcome.err.find("--z must be 0 or from 1.4e-45 to 3.4028235e+38 in size"),
+              std::string::npos)
+        << outcome.err;
+  }
+  EXPECT_NE(run({"--potential=1", "--l=1.5"}).err.find("--l needs a whole number, not '1.5'"),
+            std::string::npos);
+  EXPECT_NE(run({"--potential=1", "--l=31"}).err.find("--l must be from 0 to 30, not '31'"),
+            std::string::npos);
+}
+
+// One state below emin where a count asks for more: the plural agrees.
+TEST(LevelsCommand, OneStateIsToldInTheSingular) {
+  const Outcome outcome =
+      run({"--potential=1", "--l=2", "--count=3", "--emin=-0.04", "--format=csv"});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.err, "talvorin levels: only 1 bound state lies below emin=-0.04\n");
+}
+
+// Significant digits, zeros kept, whatever the size of the energy.
+TEST(LevelsCommand, EnergyHasNineSignificantDigits) {
+  const LevelsRequest request = request_for({"--potential=1", "--l=0", "--format=csv"});
+  std::vector<BoundState> states = two_states();
+  states[0].energy = -5.0e11;
+  states[1].energy = -0.00123456789012;
+  const std::string text = format_levels(request, states);
+  EXPECT_NE(text.find(",-5.00000000e+11,"), std::string::npos) << text;
+  EXPECT_NE(text.find(",-0.00123456789,"), std::string::npos) << text;
 }
 
 }  // namespace
