@@ -4,9 +4,10 @@
 #include <array>
 #include <bit>
 #include <cassert>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <limits>
 #include <memory>
@@ -73,17 +74,24 @@ Extended whole(long n) { return Real(static_cast<float>(n)); }
 bool negative(Extended x) { return x < zero; }
 
 // A figure of a message: up to 6 significant digits.
+// (The C library's conversions: the browser edition's C++ library has no
+// floating-point to_chars; the program never changes the C locale, whose
+// decimal point is '.'.)
 std::string figure(double x) {
   char text[64];
-  const auto result = std::to_chars(text, text + sizeof text, x, std::chars_format::general, 6);
-  return {text, result.ptr};
+  const int length = std::snprintf(text, sizeof text, "%.6g", x);
+  return {text, static_cast<std::size_t>(std::max(length, 0))};
 }
 
 // The shortest text that reads back as the same Real.
 std::string figure(Real x) {
   char text[64];
-  const auto result = std::to_chars(text, text + sizeof text, x.value());
-  return {text, result.ptr};
+  int length = 0;
+  for (int digits = 1; digits <= 9; ++digits) {
+    length = std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(x.value()));
+    if (std::strtof(text, nullptr) == x.value()) break;
+  }
+  return {text, static_cast<std::size_t>(std::max(length, 0))};
 }
 
 // Rounds a radius up to two significant digits (23.7 → 24, 6.43 → 6.5), a
