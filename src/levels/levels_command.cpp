@@ -1,54 +1,44 @@
 #include "levels/levels_command.h"
 
+#include <atomic>
 #include <charconv>
+#include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <optional>
+#include <thread>
 #include <vector>
 
-#include "base/run_time_error.h"
-#include "dialogue/real_conversion.h"
-#include "numerics/point_array.h"
+#include "levels/potential_options.h"
+#include "platform/option_table.h"
+#include "platform/posix/standard_error.h"
 
 namespace talvorin {
 
 namespace {
 
-constexpr std::string_view kUsage =
-    "talvorin levels --potential=1|2|3 [--z=Z] [--a=A --a1=A1 --a2=A2] [--h=H --d=D --n=N] "
-    "--l=L [--points=NPTS] [--rmax=RMAX] [--count=K] [--emin=E] [--format=table|csv|json]";
+// The command's own options; the potential's come first (potential_options.h).
+constexpr OptionRow kLevelsRows[] = {
+    {.name = "--count",
+     .value = "K",
+     .help = "the K lowest states, 1 to 20 (default: every state below\n"
+             "--emin, at most 20)"},
+    {.name = "--emin", .value = "E", .help = "only states below E hartree (default -0.001)"},
+    {.name = "--format", .value = "table|csv|json", .help = "the listing's form (default table)"},
+    {.name = "--help", .value = "", .help = "show this text"},
+};
 
-[[noreturn]] void usage_error(const std::string& what) {
-  throw LevelsUsageError{what + " (usage: " + std::string(kUsage) + ")"};
-}
-
-// A number as the dialogue reads an answer; an empty or refused one is a
-// usage error naming the option.
-Real real_value(std::string_view name, std::string_view value) {
-  const RealAnswer answer = convert_real_answer(value);
-  if (value.empty() || answer.refusal != Refusal::None) {
-    usage_error(std::string(name) + " needs a number, not '" + std::string(value) + "'");
-  }
-  return answer.value;
-}
-
-// A whole number in first … last, written in decimal digits.
-int whole_value(std::string_view name, std::string_view value, int first, int last) {
-  int result = 0;
-  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), result);
-  if (value.empty() || error != std::errc() || end != value.data() + value.size() ||
-      result < first || result > last) {
-    usage_error(std::string(name) + " needs a whole number from " + std::to_string(first) + " to " +
-                std::to_string(last) + ", not '" + std::string(value) + "'");
-  }
-  return result;
+std::string usage() {
+  return "talvorin levels " + usage_options({potential_option_rows(), kLevelsRows});
 }
 
 // ---------------------------------------------------------------------------
 // Number texts. Each is locale-free (std::to_chars).
 
 std::string fixed(double x, int decimals) {
-  char buffer[64];
+  char buffer[400];
   const auto result =
       std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, decimals);
   return {buffer, result.ptr};
@@ -59,6 +49,18 @@ std::string significant(double x, int digits) {
   const auto result =
       std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::general, digits);
   return {buffer, result.ptr};
+}
+
+// `digits` significant digits, its zeros kept (−0.500000000): in fixed
+// notation from 1e-5 to below 10^digits, else with an exponent.
+std::string significant_kept(double x, int digits) {
+  char buffer[64];
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific, digits - 1);
+  const std::string text(buffer, result.ptr);
+  const int exponent = std::stoi(text.substr(text.find('e') + 1));
+  if (exponent < -5 || exponent >= digits) return text;
+  return fixed(x, digits - 1 - exponent);
 }
 
 // The shortest text that reads back as the same Real.
@@ -75,8 +77,9 @@ std::string potential_name(const PotentialInputs& p) {
 }
 
 // The parameters of the question, as (name, text) pairs, in the options'
-// order.
-std::vector<std::pair<std::string, std::string>> parameters(const LevelQuestion& q) {
+// order. In JSON the electron count N is "electrons", apart from each
+// state's principal number "n".
+std::vector<std::pair<std::string, std::string>> parameters(const LevelQuestion& q, bool json) {
   std::vector<std::pair<std::string, std::string>> list;
   const PotentialInputs& p = q.potential;
   list.emplace_back("potential", shortest(p.pot));
@@ -89,7 +92,7 @@ std::vector<std::pair<std::string, std::string>> parameters(const LevelQuestion&
   if (p.pot == 3_r) {
     list.emplace_back("h", shortest(p.H));
     list.emplace_back("d", shortest(p.D));
-    list.emplace_back("n", shortest(p.N));
+    list.emplace_back(json ? "electrons" : "n", shortest(p.N));
   }
   list.emplace_back("l", std::to_string(q.l));
   if (q.points) list.emplace_back("points", shortest(*q.points));
@@ -99,12 +102,29 @@ std::vector<std::pair<std::string, std::string>> parameters(const LevelQuestion&
   return list;
 }
 
+// A given radius or point count can fail to hold a state: the listing then
+// has a column that says so.
+bool grid_given(const LevelQuestion& q) { return q.rmax.has_value() || q.points.has_value(); }
+
 // One state's columns, in the order of the header.
 std::vector<std::string> column_names(const LevelQuestion& q) {
   std::vector<std::string> names = {"n",      "l",    "nodes",  "energy",  "grid_energy",
                                     "points", "rmax", "mean_r", "mean_r2", "r_of_max"};
   if (q.potential.pot == 1_r) names.emplace_back("exact");
+  if (grid_given(q)) names.emplace_back("fit");
   return names;
+}
+
+std::string fit_text(StateFit fit) {
+  switch (fit) {
+    case StateFit::RadiusCuts:
+      return "rmax-cuts-state";
+    case StateFit::GridTooCoarse:
+      return "grid-too-coarse";
+    case StateFit::Held:
+      break;
+  }
+  return "held";
 }
 
 // `missing`: the text of a grid_energy the dialogue cannot have.
@@ -114,7 +134,7 @@ std::vector<std::string> columns(const LevelQuestion& q, const BoundState& s,
       std::to_string(s.n),
       std::to_string(s.l),
       std::to_string(s.nodes),
-      fixed(s.energy, 9),
+      significant_kept(s.energy, 9),
       s.grid_energy ? significant(s.grid_energy->value(), 9) : missing,
       shortest(s.points),
       shortest(s.rmax),
@@ -123,8 +143,9 @@ std::vector<std::string> columns(const LevelQuestion& q, const BoundState& s,
       significant(s.r_of_max, 9)};
   if (q.potential.pot == 1_r) {
     const double z = q.potential.Z.value();
-    values.push_back(fixed(-z * z / (2.0 * s.n * s.n), 9));
+    values.push_back(significant_kept(-z * z / (2.0 * s.n * s.n), 9));
   }
+  if (grid_given(q)) values.push_back(fit_text(s.fit));
   return values;
 }
 
@@ -149,10 +170,30 @@ std::string why_no_grid_energy(const BoundState& s) {
          grid;
 }
 
+// Why a state's grid does not hold it, for standard error.
+std::string why_not_held(const BoundState& s) {
+  if (s.fit == StateFit::RadiusCuts) {
+    std::string why = "rmax=" + shortest(s.rmax) + " cuts the state: ";
+    if (s.turning_point > s.rmax.value()) {
+      why +=
+          "its classical turning point r=" + significant(s.turning_point, 4) + " lies beyond rmax";
+    } else {
+      why += "its tail at rmax is " + significant(s.tail, 2) + " of its largest value";
+    }
+    return why + "; without the cut it lies at " + significant_kept(s.unbounded_energy, 9) +
+           " hartree";
+  }
+  const double off = std::fabs(s.grid_step_energy / s.energy - 1);
+  return "the grid points=" + shortest(s.points) + " rmax=" + shortest(s.rmax) +
+         " is too coarse for the state: the dialogue's grid puts it at " +
+         significant(s.grid_step_energy, 6) + " hartree even without its Real rounding (" +
+         significant(100 * off, 2) + "% off)";
+}
+
 std::string table(const LevelsRequest& request, const std::vector<BoundState>& states) {
   const LevelQuestion& q = request.question;
   std::string text = "# " + potential_name(q.potential) + " potential:";
-  for (const auto& [name, value] : parameters(q))
+  for (const auto& [name, value] : parameters(q, false))
     text.append(" ").append(name).append("=").append(value);
   text += "\n";
   std::vector<std::vector<std::string>> rows = {column_names(q)};
@@ -184,145 +225,131 @@ std::string csv(const LevelsRequest& request, const std::vector<BoundState>& sta
   return text;
 }
 
+// A number of the listing as JSON: the value its text shows (a whole
+// number stays whole; the writer gives the shortest text of that value, so
+// the digits are the listing's, less trailing zeros).
+nlohmann::ordered_json json_number(const std::string& text) {
+  if (text.empty()) return nullptr;
+  if (text.find_first_of(".eE") == std::string::npos) {
+    std::int64_t whole = 0;
+    std::from_chars(text.data(), text.data() + text.size(), whole);
+    return whole;
+  }
+  double value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
 std::string json(const LevelsRequest& request, const std::vector<BoundState>& states) {
   const LevelQuestion& q = request.question;
-  std::string text = "{";
-  for (const auto& [name, value] : parameters(q)) {
-    text.append("\"").append(name).append("\": ").append(value).append(", ");
-  }
-  text += "\"states\": [";
+  nlohmann::ordered_json listing;
+  for (const auto& [name, value] : parameters(q, true)) listing[name] = json_number(value);
+  listing["states"] = nlohmann::ordered_json::array();
   const std::vector<std::string> names = column_names(q);
-  for (std::size_t i = 0; i < states.size(); ++i) {
-    const std::vector<std::string> values = columns(q, states[i], "null");
-    text += i > 0 ? ",\n  {" : "\n  {";
+  for (const BoundState& s : states) {
+    const std::vector<std::string> values = columns(q, s, "");
+    nlohmann::ordered_json state;
     for (std::size_t c = 0; c < names.size(); ++c) {
-      text += (c > 0 ? ", \"" : "\"") + names[c] + "\": " + values[c];
+      state[names[c]] =
+          names[c] == "fit" ? nlohmann::ordered_json(values[c]) : json_number(values[c]);
     }
-    text += "}";
+    listing["states"].push_back(state);
   }
-  text += states.empty() ? "]}\n" : "\n]}\n";
-  return text;
+  return listing.dump(2) + "\n";
 }
+
+// ---------------------------------------------------------------------------
+// The search's company: its workers, one thread a processor, and its
+// progress line.
+
+class ThreadWorkers final : public LevelWorkers {
+ public:
+  void run(std::size_t count, const std::function<void(std::size_t)>& job) override {
+    const std::size_t threads =
+        std::min<std::size_t>(count, std::max(1U, std::thread::hardware_concurrency()));
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> pool;
+    pool.reserve(threads);
+    for (std::size_t t = 0; t < threads; ++t) {
+      pool.emplace_back([&] {
+        for (std::size_t k = next++; k < count; k = next++) job(k);
+      });
+    }
+    for (std::thread& thread : pool) thread.join();
+  }
+};
+
+// The line "talvorin levels: 5 of 20 states, n=7 at -0.0102…", rewritten as
+// states are finished once the search has taken half a second, and erased
+// at the end.
+class ProgressLine final : public LevelProgress {
+ public:
+  explicit ProgressLine(std::ostream& err) : err_(err) {}
+  ~ProgressLine() override { erase(); }
+  ProgressLine(const ProgressLine&) = delete;
+  ProgressLine& operator=(const ProgressLine&) = delete;
+
+  void state_done(const BoundState& state, int done, int total) override {
+    if (std::chrono::steady_clock::now() - start_ < std::chrono::milliseconds(500)) return;
+    err_ << "\r\x1b[K"
+         << "talvorin levels: " << done << " of " << total << " states, n=" << state.n << " at "
+         << significant_kept(state.energy, 9) << std::flush;
+    shown_ = true;
+  }
+
+  void erase() {
+    if (shown_) err_ << "\r\x1b[K" << std::flush;
+    shown_ = false;
+  }
+
+ private:
+  std::ostream& err_;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  bool shown_ = false;
+};
 
 }  // namespace
 
 LevelsRequest parse_levels_arguments(std::span<const std::string_view> arguments) {
   LevelsRequest request;
   LevelQuestion& q = request.question;
-  std::optional<int> pot;
-  std::optional<int> l;
-  std::vector<std::string> given;
-  // The parameters that belong to one potential only.
-  std::vector<std::string> of_velarquin;
-  std::vector<std::string> of_gsz;
-
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string_view argument = arguments[i];
-    if (!argument.starts_with("--")) {
-      usage_error("talvorin levels takes only options: '" + std::string(argument) + "'");
-    }
-    const std::size_t equals = argument.find('=');
-    const std::string name(argument.substr(0, equals));
-    if (name == "--help") {
-      if (equals != std::string_view::npos) usage_error("--help takes no value");
+  try {
+    const GivenOptions given = parse_options({potential_option_rows(), kLevelsRows}, arguments);
+    if (given.has("--help")) {
       request.help = true;
-      continue;
+      return request;
     }
-    for (const std::string& before : given) {
-      if (before == name) usage_error(name + " is given twice");
+    const PotentialChoice choice = read_potential_options(given, true);
+    q.potential = choice.potential;
+    q.l = *choice.l;
+    q.points = choice.points;
+    q.rmax = choice.rmax;
+    if (given.has("--count"))
+      q.count = whole_value("--count", given.value("--count"), 1, kMostLevels);
+    if (given.has("--emin")) {
+      const std::string_view text = given.value("--emin");
+      q.emin = dialogue_number("--emin", text);
+      if (!(q.emin < 0_r)) out_of_range("--emin", text, "below 0");
     }
-    given.push_back(name);
-    // --name VALUE is taken as well as --name=VALUE.
-    std::string_view value;
-    if (equals != std::string_view::npos) {
-      value = argument.substr(equals + 1);
-    } else if (i + 1 < arguments.size()) {
-      value = arguments[++i];
-    } else {
-      usage_error(name + " needs a value");
+    if (given.has("--format")) {
+      constexpr LevelFormat kFormats[] = {LevelFormat::Table, LevelFormat::Csv, LevelFormat::Json};
+      request.format =
+          kFormats[choice_value("--format", given.value("--format"), {"table", "csv", "json"})];
     }
-
-    if (name == "--potential") {
-      pot = whole_value(name, value, 1, 3);
-    } else if (name == "--z") {
-      q.potential.Z = real_value(name, value);
-    } else if (name == "--a") {
-      q.potential.A = real_value(name, value);
-      of_velarquin.push_back(name);
-    } else if (name == "--a1") {
-      q.potential.a1 = real_value(name, value);
-      of_velarquin.push_back(name);
-    } else if (name == "--a2") {
-      q.potential.a2 = real_value(name, value);
-      of_velarquin.push_back(name);
-    } else if (name == "--h") {
-      q.potential.H = real_value(name, value);
-      of_gsz.push_back(name);
-    } else if (name == "--d") {
-      q.potential.D = real_value(name, value);
-      if (q.potential.D == 0_r) usage_error("--d must not be 0");
-      of_gsz.push_back(name);
-    } else if (name == "--n") {
-      q.potential.N = real_value(name, value);
-      of_gsz.push_back(name);
-    } else if (name == "--l") {
-      l = whole_value(name, value, 0, 30);
-    } else if (name == "--points") {
-      // Made odd as the dialogue makes its point count odd.
-      const int points = whole_value(name, value, 5, PointArray::kMostPoints);
-      const int odd_points = points / 2 * 2 + 1;
-      q.points = Real(static_cast<float>(odd_points));
-    } else if (name == "--rmax") {
-      q.rmax = real_value(name, value);
-      if (!(*q.rmax > 0_r))
-        usage_error("--rmax must be positive, not '" + std::string(value) + "'");
-    } else if (name == "--count") {
-      q.count = whole_value(name, value, 1, kMostLevels);
-    } else if (name == "--emin") {
-      q.emin = real_value(name, value);
-      if (!(q.emin < 0_r)) usage_error("--emin must be negative, not '" + std::string(value) + "'");
-    } else if (name == "--format") {
-      if (value == "table") {
-        request.format = LevelFormat::Table;
-      } else if (value == "csv") {
-        request.format = LevelFormat::Csv;
-      } else if (value == "json") {
-        request.format = LevelFormat::Json;
-      } else {
-        usage_error("--format must be table, csv or json, not '" + std::string(value) + "'");
+    if (q.rmax) {
+      // Beyond this radius the dialogue's start value underflows for every
+      // state below emin: no state could be typed into it there.
+      const double largest = largest_start_radius(q.emin);
+      if (q.rmax->value() > largest) {
+        out_of_range("--rmax", given.value("--rmax"),
+                     "at most " + significant(std::floor(largest * 10) / 10, 6) +
+                         " with emin=" + shortest(q.emin) +
+                         " (beyond it the dialogue's start value underflows for every state "
+                         "below emin)");
       }
-    } else {
-      usage_error("unknown option '" + name + "'");
     }
-  }
-  if (request.help) return request;
-
-  if (!pot) usage_error("--potential is missing");
-  if (!l) usage_error("--l is missing");
-  q.potential.pot = Real(static_cast<float>(*pot));
-  q.l = *l;
-  bool z_given = false;
-  for (const std::string& name : given) z_given = z_given || name == "--z";
-  if (!z_given) q.potential.Z = 1_r;
-
-  const auto require = [&given](const std::string& name, int of) {
-    for (const std::string& before : given) {
-      if (before == name) return;
-    }
-    usage_error(name + " is missing (potential " + std::to_string(of) + " needs it)");
-  };
-  const auto refuse = [](const std::vector<std::string>& names, int of) {
-    if (!names.empty()) usage_error(names.front() + " belongs to potential " + std::to_string(of));
-  };
-  if (*pot == 2) {
-    for (const char* name : {"--a", "--a1", "--a2"}) require(name, 2);
-  } else {
-    refuse(of_velarquin, 2);
-  }
-  if (*pot == 3) {
-    for (const char* name : {"--h", "--d", "--n"}) require(name, 3);
-  } else {
-    refuse(of_gsz, 3);
+  } catch (const OptionError& error) {
+    throw LevelsUsageError{error.message};
   }
   return request;
 }
@@ -339,30 +366,37 @@ std::string format_levels(const LevelsRequest& request, const std::vector<BoundS
   return table(request, states);
 }
 
-int run_levels(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err) {
+int run_levels(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err,
+               bool progress_line) {
+  const auto usage_error = [&err](const std::string& message) {
+    err << "talvorin levels: " << message << " (usage: " << usage() << ")\n";
+    return 2;
+  };
   LevelsRequest request;
   try {
     request = parse_levels_arguments(arguments);
   } catch (const LevelsUsageError& error) {
-    err << "talvorin levels: " << error.message << "\n";
-    return 2;
+    return usage_error(error.message);
   }
   if (request.help) {
     out << levels_help_text();
     return 0;
   }
-  std::vector<BoundState> states;
-  try {
-    states = find_bound_states(request.question);
-  } catch (const LevelSearchError& error) {
-    err << "talvorin levels: " << error.what() << "\n";
-    return 1;
-  } catch (const RunTimeError& error) {
-    // The 64-bit search's own arithmetic failed (the dialogue's solver on
-    // a grid only leaves that state's grid_energy empty).
-    err << "talvorin levels: the search fails: " << error.message() << "\n";
+  const LevelQuestion& q = request.question;
+  ThreadWorkers workers;
+  std::optional<ProgressLine> progress;
+  if (progress_line) progress.emplace(err);
+  LevelSearchOptions options;
+  options.workers = &workers;
+  if (progress) options.progress = &*progress;
+  const LevelSearch answer = search_bound_states(q, options);
+  if (progress) progress->erase();
+  if (answer.failure == LevelFailure::RadiusTooLarge) return usage_error(answer.reason);
+  if (answer.failure != LevelFailure::None) {
+    err << "talvorin levels: " << answer.reason << "\n";
     return 1;
   }
+  const std::vector<BoundState>& states = answer.states;
   out << format_levels(request, states);
   out.flush();
   for (const BoundState& s : states) {
@@ -370,10 +404,17 @@ int run_levels(std::span<const std::string_view> arguments, std::ostream& out, s
       err << "talvorin levels: n=" << s.n << " has no grid_energy: " << why_no_grid_energy(s)
           << "\n";
     }
+    if (s.fit != StateFit::Held)
+      err << "talvorin levels: n=" << s.n << ": " << why_not_held(s) << "\n";
   }
-  if (request.question.count && static_cast<int>(states.size()) < *request.question.count) {
+  const std::string below = "below emin=" + shortest(q.emin);
+  if (q.count && static_cast<int>(states.size()) < *q.count) {
     err << "talvorin levels: only " << states.size()
-        << " bound states lie below emin=" << shortest(request.question.emin) << "\n";
+        << (states.size() == 1 ? " bound state lies " : " bound states lie ") << below << "\n";
+  }
+  if (answer.more_below_emin) {
+    err << "talvorin levels: more than " << kMostLevels << " bound states with l=" << q.l << " lie "
+        << below << ": the lowest " << kMostLevels << " are listed (a lower --emin lists fewer)\n";
   }
   if (!out) {
     err << "talvorin levels: standard output cannot be written\n";
@@ -385,36 +426,30 @@ int run_levels(std::span<const std::string_view> arguments, std::ostream& out, s
 int run_levels_command(int argc, const char* const* argv) {
   std::vector<std::string_view> arguments;
   for (int i = 2; i < argc; ++i) arguments.emplace_back(argv[i]);
-  return run_levels(arguments, std::cout, std::cerr);
+  return run_levels(arguments, std::cout, std::cerr, standard_error_is_terminal());
 }
 
 std::string levels_help_text() {
-  return "Usage: " + std::string(kUsage) +
+  return "Usage: " + usage() +
          "\n"
          "Lists the bound states of one potential and one angular momentum L, lowest first,\n"
-         "found with the dialogue's own Numerov solver.\n"
+         "found with the dialogue's own potentials, Numerov solver and arithmetic.\n"
+         "\n" +
+         options_help({potential_option_rows(), kLevelsRows}, 25) +
          "\n"
-         "  --potential=1|2|3    1 hydrogen-like -Z/r, 2 Velarquin, 3 Green-Sellin-Zachor\n"
-         "  --z=Z                nuclear charge (default 1)\n"
-         "  --a=A --a1=A1 --a2=A2  the parameters of potential 2\n"
-         "  --h=H --d=D --n=N    the parameters of potential 3 (N: electrons of the atom)\n"
-         "  --l=L                angular momentum, 0 to 30\n"
-         "  --points=NPTS        grid intervals for grid_energy, made odd as the dialogue does\n"
-         "                       (default: for each state the grid, of those tried, where\n"
-         "                       grid_energy comes nearest energy; within 1e-6 hartree unless\n"
-         "                       the dialogue's Real rounding leaves it further off)\n"
-         "  --rmax=RMAX          outer radius (default: where each state has decayed)\n"
-         "  --count=K            the K lowest states, 1 to 20 (default: every state below\n"
-         "                       --emin, at most 20)\n"
-         "  --emin=E             only states below E hartree (default -0.001)\n"
-         "  --format=table|csv|json  the listing's form (default table)\n"
+         "Each number is read as the dialogue reads an answer: the parameters are the\n"
+         "dialogue's 32-bit Reals, and energy is exact for those. Without --rmax each state\n"
+         "gets the radius where |P| has fallen below 1e-8 of its largest value; without\n"
+         "--points the dialogue's grid where grid_energy comes near energy (see the manual\n"
+         "for the bound).\n"
          "\n"
          "Columns: n, l, nodes, energy (converged, hartree), grid_energy (the energy to type\n"
          "into the dialogue with the listed points and rmax), points, rmax, mean_r <r>,\n"
-         "mean_r2 <r^2>, r_of_max (where |P| is largest) and, for potential 1, exact.\n"
-         "A state whose grid_energy the dialogue cannot give on its grid is listed without\n"
-         "it, and standard error says why. Exit status: 0, 1 when the search fails, 2 for a\n"
-         "usage error.\n";
+         "mean_r2 <r^2>, r_of_max (where |P| is largest), for potential 1 exact, and with\n"
+         "--rmax or --points fit (held, rmax-cuts-state or grid-too-coarse). In JSON the\n"
+         "parameter N is \"electrons\". Standard error tells why a state has no grid_energy,\n"
+         "a state its grid does not hold, and more than 20 states below --emin.\n"
+         "Exit status: 0; 1 when no state can be listed; 2 for a usage error.\n";
 }
 
 }  // namespace talvorin

@@ -2,20 +2,25 @@
 // momentum, found by the program's own solver, listed for people (an aligned
 // table), for spreadsheets (CSV) or for programs (JSON).
 //
-//   talvorin levels --potential=1|2|3 [--z=Z] [--a=A --a1=A1 --a2=A2]
-//                   [--h=H --d=D --n=N] --l=L [--points=NPTS] [--rmax=RMAX]
-//                   [--count=K] [--emin=E] [--format=table|csv|json]
+//   talvorin levels --potential=1|2|3 [--z=Z] [--a=A] [--a1=A1] [--a2=A2]
+//                   [--h=H] [--d=D] [--n=N] --l=L [--points=NPTS] [--rmax=RMAX]
+//                   [--count=K] [--emin=E] [--format=table|csv|json] [--help]
 //
-// The numbers are read as the dialogue reads its answers, so each parameter
-// is the very Real the dialogue would store. A missing or bad option is a
-// one-line usage error on standard error that names it, with exit status 2;
-// a search that cannot be done on the given grid is reported with status 1.
+// The potential's options are those every computing command shares
+// (levels/potential_options.h). A missing or bad option is a one-line usage
+// error on standard error that names it, with exit status 2; a search that
+// lists no state (a parameter of the wrong sign, a potential that binds
+// nothing below emin, states beyond what a Real holds) is told with status
+// 1. On standard error, too: why a state has no grid_energy, a given radius
+// or point count that cannot hold a state, more states below emin than are
+// listed, and, while a long search runs in a terminal, a progress line.
 #pragma once
 
 #include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "numerics/bound_states.h"
 
@@ -40,8 +45,11 @@ LevelsRequest parse_levels_arguments(std::span<const std::string_view> arguments
 // The listing of `states` in `format`, every line ended by a line feed.
 std::string format_levels(const LevelsRequest& request, const std::vector<BoundState>& states);
 
-// The whole command: parse, search, print. Returns the exit status.
-int run_levels(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err);
+// The whole command: parse, search (on every processor), print. Returns the
+// exit status. `progress_line`: standard error is a terminal, where a search
+// that takes longer than about half a second shows its progress.
+int run_levels(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err,
+               bool progress_line = false);
 
 // The same from main()'s arguments, when argv[1] is "levels".
 int run_levels_command(int argc, const char* const* argv);

@@ -1,41 +1,59 @@
 // The bound states of one potential and one angular momentum, found without
 // a guess, lowest first.
 //
-// A state with k radial nodes is the energy where the inward Numerov
-// solution becomes regular at the origin: its value extrapolated to r = 0
-// from the first four grid points, 4·P1 − 6·P2 + 4·P3 − P4, changes sign
-// there. Counting the sign changes of the sequence (that value, P1 … Pnpts)
-// gives the number of states below a trial energy, so the search brackets
-// state k between counts k and k + 1 by bisection and then closes in on the
-// sign change of the origin value.
+// The search is a plain function of its question: it reads no file, writes
+// nothing, and hands back every state it found, or why it found none. Its
+// work runs in three steps:
 //
-// Near the origin h²·F is about L(L+1)/m² at grid point m, whatever the
-// step, so for L ≥ 3 the recurrence's weight 1 − h²F/12 of the innermost
-// points is small or negative and turns their sign over: those points are
-// no part of the function. The search reads the function from the first
-// point m with L(L+1) ≤ 6m² (weight at least about 1/2; point 1 for L ≤ 2)
-// and extrapolates to the origin from that point and the next three.
+// 1. The potential is checked (a nuclear charge, a screening length or a
+//    decay constant of the wrong sign, a potential attractive nowhere) and
+//    bounded: −r·V(r) lies between two charges, so every state lies between
+//    the hydrogen-like states of those charges. A question the arithmetic
+//    cannot answer ends here, with the reason.
+// 2. The converged energies, on a grid uniform in ρ = ln r + w·√r: fine
+//    steps near the nucleus, where the function of a heavy atom oscillates
+//    fast, and steps growing as √r far out, where a Coulomb state's
+//    wavelength grows so. The radial equation in ρ is integrated with
+//    Numerov's recurrence in double precision over the potential evaluated
+//    once a grid by the solver's own formulas (in Extended, from the Real
+//    parameters). The count of sign changes of the outward solution is the
+//    number of states below a trial energy, so each state is bracketed
+//    directly by that count on a coarse grid; its root is closed in by the
+//    matching of the outward and the inward solution, and only the bracket
+//    is carried to the grids of halved steps, whose energies are
+//    extrapolated to a vanishing step. The grids share every potential value
+//    they have in common, and every state shares the grids.
+// 3. For each state, independently of the others (and so on several
+//    threads where the caller gives workers): its function and moments, its
+//    radius, and grid_energy, the energy at which the dialogue's own Real
+//    solver on a uniform grid gives a function regular at the origin.
 //
 // For each state:
-//   energy       the eigenvalue on grids of 64-bit arithmetic (the solver's
-//                Extended record) for a ladder of halving steps, extrapolated
-//                to a vanishing step with the order the ladder shows;
-//   grid_energy  the same search with the dialogue's own Real solver on the
-//                given grid: the Real energy to type into the dialogue;
-//   mean_r, mean_r2, r_of_max  from the normalised function of the finest
-//                grid.
+//   energy       the eigenvalue extrapolated to a vanishing step, for the
+//                potential of the Real parameters as the dialogue stores them;
+//   grid_energy  the same with the dialogue's own Real solver on the grid
+//                points/rmax: the Real energy to type into the dialogue;
+//   mean_r, mean_r2, r_of_max  from the normalised function, extrapolated.
 // With no radius given, each state gets the radius where |P| has fallen
 // below 1e-8 of its largest value; with no point count, grid_energy's grid
-// is the one, among the grids tried, whose energy comes nearest the
-// converged one: first the grid whose fitted step error is 1e-6 hartree
-// (101 to the dialogue's 16383 points), then, while the energy is more than
-// 1e-6 off, grids of twice as many points, and, since the Real recurrence's
-// rounding grows as the step shrinks, halved grids while they have more
-// than 4000 points.
+// is chosen where the step's error of the dialogue's grid is about 5e-7
+// hartree (101 to the dialogue's 16383 points), and, when the energy found
+// there is further off than 1e-6, two neighbouring grids are tried too.
+//
+// "Regular at the origin" on a dialogue grid: the value of P extrapolated
+// to r = 0 from the first four grid points, 4·P1 − 6·P2 + 4·P3 − P4, changes
+// sign. Near the origin h²·F is about L(L+1)/m² at grid point m, whatever
+// the step, so for L ≥ 3 the recurrence's weight 1 − h²F/12 of the
+// innermost points is small or negative and turns their sign over: those
+// points are no part of the function. There it is read from the first point
+// m with L(L+1) ≤ 6m², and regular means P[m] in the ratio (m/(m+1))^(L+1)
+// to P[m+1].
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <optional>
-#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "numerics/potential.h"
@@ -61,6 +79,16 @@ enum class GridEnergyGap {
   NoSignChange,     // the dialogue's origin value did not turn over near the energy
 };
 
+// Whether a state's grid holds it. Only a given radius or point count can
+// fail to: the radius chosen for a state always holds it.
+enum class StateFit : unsigned char {
+  Held,
+  RadiusCuts,     // the radius lies inside the state's classical turning
+                  // point, or its tail there moves the energy
+  GridTooCoarse,  // on the given point count the step's own error of the
+                  // dialogue's grid is more than 1% of the energy
+};
+
 struct BoundState {
   int n = 0;  // nodes + l + 1
   int l = 0;
@@ -75,25 +103,75 @@ struct BoundState {
   double mean_r = 0;    // ⟨r⟩
   double mean_r2 = 0;   // ⟨r²⟩
   double r_of_max = 0;  // where |P| is largest
+
+  StateFit fit = StateFit::Held;
+  // With a given radius: the state as it is without one (its energy and its
+  // outer classical turning point), and |P(rmax)| over the largest |P| of
+  // the state in the given radius.
+  double unbounded_energy = 0;
+  double turning_point = 0;
+  double tail = 0;
+  // With a given point count: the energy of the dialogue's grid without its
+  // Real rounding, the step's own error.
+  double grid_step_energy = 0;
 };
 
-// A question the search cannot answer on the grid it was given (a grid on
-// which a state cannot be bracketed); the message says which state and why.
-class LevelSearchError : public std::runtime_error {
+// Why a search lists no state.
+enum class LevelFailure : unsigned char {
+  None,
+  WrongSign,         // a parameter of the wrong sign (the option is named)
+  NotAttractive,     // −r·V(r) ≤ 0 everywhere: no state at all
+  NoStateBelowEmin,  // states, if any, all lie at or above emin
+  BeyondReals,       // the states lie beyond what a Real holds
+  RadiusTooLarge,    // the given radius is beyond what the search's grid carries
+  Arithmetic,        // the potential cannot be evaluated (a run-time error)
+};
+
+struct LevelSearch {
+  std::vector<BoundState> states;
+  LevelFailure failure = LevelFailure::None;
+  std::string reason;            // one sentence naming the cause, or the option
+  bool more_below_emin = false;  // without a count: more than kMostLevels states lie below emin
+};
+
+// Told as each state is finished, with the number finished so far and the
+// number being listed. The search calls it from the thread that finished
+// the state, one call at a time.
+class LevelProgress {
  public:
-  using std::runtime_error::runtime_error;
+  virtual ~LevelProgress() = default;
+  virtual void state_done(const BoundState& state, int done, int total) = 0;
+};
+
+// Runs job(0) … job(count − 1), each once, in any order and possibly at the
+// same time, and returns when all are done. Without workers the search runs
+// them in order on its own thread (the browser edition has no threads).
+class LevelWorkers {
+ public:
+  virtual ~LevelWorkers() = default;
+  virtual void run(std::size_t count, const std::function<void(std::size_t)>& job) = 0;
+};
+
+struct LevelSearchOptions {
+  LevelProgress* progress = nullptr;
+  LevelWorkers* workers = nullptr;
 };
 
 // The most states listed when no count is asked for.
 constexpr int kMostLevels = 20;
 
 // The states, lowest first: `count` of them, or every one below `emin` (at
-// most kMostLevels). Fewer come back when fewer lie below `emin`. Throws
-// LevelSearchError when a converged energy cannot be found; a grid_energy
-// that cannot be found is left empty.
+// most kMostLevels). Fewer come back when fewer lie below `emin`; none, with
+// the failure and its reason, when none can be listed.
+LevelSearch search_bound_states(const LevelQuestion& question,
+                                const LevelSearchOptions& options = {});
+
+// The states alone (none when the search fails).
 std::vector<BoundState> find_bound_states(const LevelQuestion& question);
 
-// An Extended as the nearest double (used for printing and the tests).
-double to_double(Extended x);
+// The largest outer radius at which the dialogue's start value,
+// exp(−√(−2E)·Rmax)·1000 stored as a Real, does not underflow for E = emin:
+// beyond it, it underflows for every state below emin.
+double largest_start_radius(Real emin);
 
 }  // namespace talvorin

@@ -1,5 +1,6 @@
 #include "platform/options.h"
 
+#include "platform/option_table.h"
 #include "platform/startup_error.h"
 
 #ifndef TALVORIN_VERSION
@@ -10,122 +11,95 @@ namespace talvorin {
 
 namespace {
 
-constexpr std::string_view kUsage =
-    "talvorin [--display=auto|window|terminal|none] [--keys=FILE] [--screenshots=DIR] "
-    "[--screenshot-aspect=native|4:3] [--export=FILE.csv] [--fail-status] [-h|--help] "
-    "[-V|--version]";
+constexpr OptionChoice kDisplayChoices[] = {
+    {"auto",
+     "a window when a graphical display can be opened, otherwise\n"
+     "the terminal when standard output is one, otherwise none"},
+    {"window", "an SDL window; Alt+Enter toggles full screen"},
+    {"terminal", "the screen drawn in the terminal (80 x 25 cells, or 80 x 24)"},
+    {"none", "an invisible screen, for scripts and tests"},
+};
+
+// The command line's one table: the parser, the usage and --help are made
+// from it.
+constexpr OptionRow kOptions[] = {
+    {.name = "--display",
+     .value = "auto|window|terminal|none",
+     .help = "",
+     .choices = kDisplayChoices},
+    {.name = "--keys",
+     .value = "FILE",
+     .help = "take the keys from FILE (UTF-8 text; a line break is Enter,\n"
+             "{Name} a named key such as {Esc}, {F1}, {Ctrl+Left}, {PrtSc})"},
+    {.name = "--screenshots",
+     .value = "DIR",
+     .help = "where PrtSc writes talvorin-NNN.png (default: the current folder)"},
+    {.name = "--screenshot-aspect",
+     .value = "native|4:3",
+     .help = "native (the default): 640 x 200 pictures, as the screen's\n"
+             "own pixels; 4:3: 640 x 480, as the window shows them"},
+    {.name = "--export",
+     .value = "FILE.csv",
+     .help = "append each computed function to FILE as rows\n"
+             "calculation,E,L,r,P,P2 (one header line)"},
+    {.name = "--fail-status",
+     .value = "",
+     .help = "exit with 1 after a run-time error report and 130 after a\n"
+             "break (by default every run exits with 0)"},
+    {.name = "--help", .value = "", .help = "show this text", .alias = "-h"},
+    {.name = "--version", .value = "", .help = "show the version", .alias = "-V"},
+};
+
+std::string usage() { return "talvorin " + usage_options({kOptions}); }
 
 [[noreturn]] void usage_error(const std::string& what) {
-  throw StartupError{what + " (usage: " + std::string(kUsage) + ")"};
-}
-
-DisplayChoice display_choice(std::string_view value) {
-  if (value == "auto") return DisplayChoice::Auto;
-  if (value == "window") return DisplayChoice::Window;
-  if (value == "terminal") return DisplayChoice::Terminal;
-  if (value == "none") return DisplayChoice::None;
-  usage_error("--display must be auto, window, terminal or none, not '" + std::string(value) + "'");
-}
-
-ScreenshotAspect screenshot_aspect(std::string_view value) {
-  if (value == "native") return ScreenshotAspect::Native;
-  if (value == "4:3") return ScreenshotAspect::FourByThree;
-  usage_error("--screenshot-aspect must be native or 4:3, not '" + std::string(value) + "'");
+  throw StartupError{what + " (usage: " + usage() + ")"};
 }
 
 }  // namespace
 
 CommandLine parse_command_line(std::span<const std::string_view> arguments) {
   CommandLine line;
-  bool display_given = false;
-  bool keys_given = false;
-  bool screenshots_given = false;
-  bool aspect_given = false;
-  bool export_given = false;
-  bool help = false;
-  bool version = false;
-
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    // The short forms of the two requests stand for the long ones.
-    std::string_view argument = arguments[i];
-    if (argument == "-h") argument = "--help";
-    if (argument == "-V") argument = "--version";
-    if (!argument.starts_with("-")) {
-      usage_error("unexpected argument '" + std::string(argument) + "': only options are taken");
+  try {
+    const GivenOptions given = parse_options({kOptions}, arguments);
+    PlatformOptions& options = line.options;
+    if (given.has("--display")) {
+      constexpr DisplayChoice kDisplays[] = {DisplayChoice::Auto, DisplayChoice::Window,
+                                             DisplayChoice::Terminal, DisplayChoice::None};
+      options.display = kDisplays[choice_value("--display", given.value("--display"),
+                                               {"auto", "window", "terminal", "none"})];
     }
-    const std::size_t equals = argument.find('=');
-    const std::string_view name = argument.substr(0, equals);
-    std::optional<std::string_view> value;
-    if (equals != std::string_view::npos) value = argument.substr(equals + 1);
-
-    // --keys FILE is taken as well as --keys=FILE.
-    const auto take_value = [&](bool& given) -> std::string_view {
-      if (given) usage_error(std::string(name) + " is given twice");
-      given = true;
-      if (!value) {
-        if (i + 1 == arguments.size()) usage_error(std::string(name) + " needs a value");
-        value = arguments[++i];
-      }
-      if (value->empty()) usage_error(std::string(name) + " needs a value");
-      return *value;
-    };
-    const auto take_flag = [&](bool& given) {
-      if (value) usage_error(std::string(name) + " takes no value");
-      given = true;
-    };
-
-    if (name == "--display") {
-      line.options.display = display_choice(take_value(display_given));
-    } else if (name == "--keys") {
-      line.options.keys_file = std::string(take_value(keys_given));
-    } else if (name == "--screenshots") {
-      line.options.screenshots_folder = std::string(take_value(screenshots_given));
-    } else if (name == "--screenshot-aspect") {
-      line.options.screenshot_aspect = screenshot_aspect(take_value(aspect_given));
-    } else if (name == "--export") {
-      line.options.export_file = std::string(take_value(export_given));
-    } else if (name == "--fail-status") {
-      take_flag(line.options.fail_status);
-    } else if (name == "--help") {
-      take_flag(help);
-    } else if (name == "--version") {
-      take_flag(version);
-    } else {
-      usage_error("unknown option '" + std::string(argument) + "'");
+    if (given.has("--keys")) options.keys_file = std::string(given.value("--keys"));
+    if (given.has("--screenshots")) {
+      options.screenshots_folder = std::string(given.value("--screenshots"));
     }
-  }
-
-  if (help) {
-    line.request = CommandLine::Request::Help;
-  } else if (version) {
-    line.request = CommandLine::Request::Version;
+    if (given.has("--screenshot-aspect")) {
+      options.screenshot_aspect =
+          choice_value("--screenshot-aspect", given.value("--screenshot-aspect"),
+                       {"native", "4:3"}) == 0
+              ? ScreenshotAspect::Native
+              : ScreenshotAspect::FourByThree;
+    }
+    if (given.has("--export")) options.export_file = std::string(given.value("--export"));
+    options.fail_status = given.has("--fail-status");
+    if (given.has("--help")) {
+      line.request = CommandLine::Request::Help;
+    } else if (given.has("--version")) {
+      line.request = CommandLine::Request::Version;
+    }
+  } catch (const OptionError& error) {
+    usage_error(error.message);
   }
   return line;
 }
 
 std::string help_text() {
-  return "Usage: " + std::string(kUsage) +
+  return "Usage: " + usage() +
          "\n"
          "Solves the radial Schroedinger equation of one electron with Numerov's method,\n"
          "in a dialogue on a 640 x 200, 16-colour screen.\n"
-         "\n"
-         "  --display=auto      a window when a graphical display can be opened, otherwise\n"
-         "                      the terminal when standard output is one, otherwise none\n"
-         "  --display=window    an SDL window; Alt+Enter toggles full screen\n"
-         "  --display=terminal  the screen drawn in the terminal (80 x 25 cells, or 80 x 24)\n"
-         "  --display=none      an invisible screen, for scripts and tests\n"
-         "  --keys=FILE         take the keys from FILE (UTF-8 text; a line break is Enter,\n"
-         "                      {Name} a named key such as {Esc}, {F1}, {Ctrl+Left}, {PrtSc})\n"
-         "  --screenshots=DIR   where PrtSc writes talvorin-NNN.png (default: the current folder)\n"
-         "  --screenshot-aspect=native|4:3\n"
-         "                      native (the default): 640 x 200 pictures, as the screen's\n"
-         "                      own pixels; 4:3: 640 x 480, as the window shows them\n"
-         "  --export=FILE.csv   append each computed function to FILE as rows\n"
-         "                      calculation,E,L,r,P,P2 (one header line)\n"
-         "  --fail-status       exit with 1 after a run-time error report and 130 after a\n"
-         "                      break (by default every run exits with 0)\n"
-         "  -h, --help          show this text\n"
-         "  -V, --version       show the version\n"
+         "\n" +
+         options_help({kOptions}, 22) +
          "\n"
          "Exit status: 0 after a run (see --fail-status); 2 when the program cannot start:\n"
          "a bad command line, a key script or screenshots folder that cannot be used, or\n"

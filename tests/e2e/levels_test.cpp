@@ -280,5 +280,83 @@ TEST(LevelsProgram, ManyStatesOfTheScreenedPotentialsAreAllListed) {
   }
 }
 
+// A given radius too small for a state: the state is listed, marked in its
+// row's fit column and told on standard error; a radius beyond what the
+// dialogue's start value allows for any state below emin is a usage error
+// naming --rmax; more states below emin than the twenty listed are told.
+TEST(LevelsProgram, RadiusesThatCannotHoldAStateAreToldAndTheCapIsSaid) {
+  const ProgramRun cut = run_levels_csv({"--potential=1", "--l=0", "--count=5", "--rmax=30"});
+  ASSERT_EQ(cut.exit_status, 0) << cut.standard_error;
+  const std::vector<std::string> lines = split(cut.standard_output, '\n');
+  ASSERT_EQ(lines.size(), 6u) << cut.standard_output;
+  EXPECT_EQ(lines[0].substr(lines[0].rfind(',') + 1), "fit");
+  EXPECT_EQ(lines[1].substr(lines[1].rfind(',') + 1), "held") << "1s fits in 30 bohr";
+  EXPECT_EQ(lines[5].substr(lines[5].rfind(',') + 1), "rmax-cuts-state");
+  EXPECT_NE(cut.standard_error.find("n=5: rmax=30 cuts the state: its classical turning point"),
+            std::string::npos)
+      << cut.standard_error;
+  EXPECT_NE(cut.standard_error.find("without the cut it lies at -0.0200000000"), std::string::npos)
+      << cut.standard_error;
+
+  for (const char* radius : {"--rmax=1e5", "--rmax=5e5"}) {
+    const ProgramRun far = run_levels_csv({"--potential=1", "--l=0", radius});
+    EXPECT_EQ(far.exit_status, 2) << radius;
+    EXPECT_EQ(far.standard_output, "") << radius;
+    EXPECT_EQ(far.standard_error.rfind("talvorin levels: --rmax must be at most 2479.3", 0), 0u)
+        << far.standard_error;
+  }
+
+  const ProgramRun capped = run_levels_csv({"--potential=1", "--l=0"});
+  ASSERT_EQ(capped.exit_status, 0) << capped.standard_error;
+  EXPECT_EQ(split(capped.standard_output, '\n').size(), 21u);
+  EXPECT_EQ(capped.standard_error,
+            "talvorin levels: more than 20 bound states with l=0 lie below emin=-0.001: the "
+            "lowest 20 are listed (a lower --emin lists fewer)\n");
+}
+
+// Parameters with which no state can be listed, among them those on which
+// the search once ran without end: each ends with status 1 and one line
+// naming the cause or the option.
+TEST(LevelsProgram, BadParametersEndWithTheirCause) {
+  struct Row {
+    std::vector<std::string> options;
+    const char* told;
+  };
+  const std::vector<std::string> sodium = {"--potential=3", "--z=11", "--l=0"};
+  const auto with = [&sodium](std::initializer_list<std::string> more) {
+    std::vector<std::string> options = sodium;
+    options.insert(options.end(), more);
+    return options;
+  };
+  const Row rows[] = {
+      {with({"--h=1.6644", "--d=-0.584", "--n=11"}), "--d=-0.584 must be positive"},
+      {with({"--h=1.6644", "--d=-0.584", "--n=11", "--count=1"}), "--d=-0.584 must be positive"},
+      {with({"--h=-1e-3", "--d=0.584", "--n=11"}), "--h=-0.001 must be positive"},
+      {with({"--h=0", "--d=0.584", "--n=11"}), "--h=0 must be positive"},
+      {with({"--h=1.6644", "--d=0.584", "--n=0"}), "--n=0 must be positive"},
+      {with({"--h=1.6644", "--d=0.584", "--n=-3"}), "--n=-3 must be positive"},
+      {{"--potential=1", "--z=0", "--l=0"}, "--z=0 is not a nuclear charge"},
+      {{"--potential=1", "--z=-2", "--l=1"}, "--z=-2 is not a nuclear charge"},
+      {{"--potential=1", "--z=1e-30", "--l=0"}, "no state with l=0 lies below emin=-0.001"},
+      {{"--potential=1", "--z=1e30", "--l=0"}, "beyond the largest Real"},
+      {{"--potential=2", "--z=3", "--a=0.5", "--a1=-1", "--a2=2", "--l=0"},
+       "--a1=-1 must not be negative"},
+      {{"--potential=2", "--z=3", "--a=0.5", "--a1=1", "--a2=-2", "--l=0"},
+       "--a2=-2 must not be negative"},
+      {{"--potential=3", "--z=3", "--h=1", "--d=1", "--n=30", "--l=0"},
+       "no state with l=0 lies below emin=-0.001"},
+      {{"--potential=1", "--l=0", "--rmax=0.1"},
+       "no state with l=0 lies below emin=-0.001 within "
+       "rmax=0.1"},
+  };
+  for (const Row& row : rows) {
+    const ProgramRun run = run_levels_csv(row.options);
+    EXPECT_EQ(run.exit_status, 1) << row.told << ": " << run.standard_error;
+    EXPECT_EQ(run.standard_output, "") << row.told;
+    EXPECT_NE(run.standard_error.find(row.told), std::string::npos) << run.standard_error;
+    EXPECT_EQ(split(run.standard_error, '\n').size(), 1u) << run.standard_error;
+  }
+}
+
 }  // namespace
 }  // namespace talvorin

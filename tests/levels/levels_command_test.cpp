@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "platform/options.h"
+#include "platform/startup_error.h"
 
 namespace talvorin {
 namespace {
@@ -140,20 +144,37 @@ TEST(LevelsCommand, CsvIsTheColumnLineAndOneRowAState) {
   EXPECT_EQ(text, "n,l,nodes,energy,grid_energy,points,rmax,mean_r,mean_r2,r_of_max\n");
 }
 
+// Written by the JSON library: the parameters (the electron count N as
+// "electrons", apart from each state's principal number "n") and the states,
+// with the listing's digits.
 TEST(LevelsCommand, JsonIsOneObjectWithTheParametersAndTheStates) {
   const LevelsRequest request = request_for(
       {"--potential=3", "--z=11", "--h=1.6644", "--d=0.584", "--n=11", "--l=0", "--format=json"});
   std::vector<BoundState> states = two_states();
   states.resize(1);
-  EXPECT_EQ(format_levels(request, states),
-            "{\"potential\": 3, \"z\": 11, \"h\": 1.6644, \"d\": 0.584, \"n\": 11, \"l\": 0, "
-            "\"emin\": -0.001, \"states\": [\n"
-            "  {\"n\": 1, \"l\": 0, \"nodes\": 0, \"energy\": -0.500000011, \"grid_energy\": "
-            "-0.499998838, \"points\": 1207, \"rmax\": 23, \"mean_r\": 1.49999997, \"mean_r2\": "
-            "2.99999988, \"r_of_max\": 1.00005255}\n"
-            "]}\n");
-  const std::string empty = format_levels(request, {});
-  EXPECT_EQ(empty.substr(empty.size() - 14), "\"states\": []}\n");
+  const std::string text = format_levels(request, states);
+  const nlohmann::json listing = nlohmann::json::parse(text);
+  EXPECT_EQ(listing["potential"], 3);
+  EXPECT_EQ(listing["z"], 11);
+  EXPECT_EQ(listing["h"], 1.6644);
+  EXPECT_EQ(listing["d"], 0.584);
+  EXPECT_EQ(listing["electrons"], 11);
+  EXPECT_FALSE(listing.contains("n"));
+  EXPECT_EQ(listing["l"], 0);
+  EXPECT_EQ(listing["emin"], -0.001);
+  ASSERT_EQ(listing["states"].size(), 1u);
+  const nlohmann::json& state = listing["states"][0];
+  EXPECT_EQ(state["n"], 1);
+  EXPECT_EQ(state["nodes"], 0);
+  EXPECT_EQ(state["points"], 1207);
+  EXPECT_EQ(state["rmax"], 23);
+  EXPECT_EQ(state["mean_r2"], 2.99999988);
+  for (const char* digits : {"\"energy\": -0.500000011", "\"grid_energy\": -0.499998838",
+                             "\"r_of_max\": 1.00005255", "\"h\": 1.6644"}) {
+    EXPECT_NE(text.find(digits), std::string::npos) << digits << " in " << text;
+  }
+  EXPECT_EQ(text.back(), '\n');
+  EXPECT_TRUE(nlohmann::json::parse(format_levels(request, {}))["states"].empty());
 }
 
 TEST(LevelsCommand, TableHasAParameterLineAndAlignedColumns) {
@@ -231,6 +252,72 @@ TEST(LevelsCommand, AMissingGridEnergyIsToldWithItsReason) {
     const std::size_t second_line = outcome.out.find('\n') + 1;
     EXPECT_NE(outcome.out.find(",,", second_line), std::string::npos) << outcome.out;
   }
+}
+
+// The same fault is told in the same words by every command: the main
+// command line and `talvorin levels` share one parser and its messages.
+TEST(LevelsCommand, SharedFaultsAreToldAsTheMainCommandLineTellsThem) {
+  struct Row {
+    std::vector<std::string_view> main;
+    std::vector<std::string_view> levels;
+    const char* told;
+  };
+  const Row rows[] = {
+      {{"--bogus"}, {"--potential=1", "--l=0", "--bogus"}, "unknown option '--bogus'"},
+      {{"--bogus=1"}, {"--potential=1", "--l=0", "--bogus=1"}, "unknown option '--bogus'"},
+      {{"extra"},
+       {"--potential=1", "--l=0", "extra"},
+       "unexpected argument 'extra': only options are taken"},
+      {{"--keys"}, {"--potential=1", "--l=0", "--z"}, "needs a value"},
+      {{"--keys="}, {"--potential=1", "--l=0", "--z="}, "needs a value"},
+      {{"--keys=a", "--keys=b"}, {"--potential=1", "--l=0", "--l=1"}, "is given twice"},
+      {{"--help=yes"}, {"--potential=1", "--l=0", "--help=yes"}, "--help takes no value"},
+      {{"--display=tv"}, {"--potential=1", "--l=0", "--format=tv"}, "must be "},
+  };
+  for (const Row& row : rows) {
+    std::string main_told;
+    try {
+      parse_command_line(row.main);
+    } catch (const StartupError& error) {
+      main_told = error.message;
+    }
+    const Outcome outcome = run(row.levels);
+    EXPECT_EQ(outcome.status, 2) << row.told;
+    EXPECT_NE(main_told.find(row.told), std::string::npos) << main_told;
+    EXPECT_NE(outcome.err.find(row.told), std::string::npos) << outcome.err;
+  }
+  // Numbers read as the dialogue reads them; one a Real cannot hold is out
+  // of range, with the range named, and not read as 0 without a word.
+  for (const char* z : {"--z=1e308", "--z=1e-308", "--z=-1e39"}) {
+    const Outcome outcome = run({"--potential=1", "--l=0", z});
+    EXPECT_EQ(outcome.status, 2) << z;
+    EXPECT_NE(outcome.err.find("--z must be 0 or from 1.4e-45 to 3.4028235e+38 in size"),
+              std::string::npos)
+        << outcome.err;
+  }
+  EXPECT_NE(run({"--potential=1", "--l=1.5"}).err.find("--l needs a whole number, not '1.5'"),
+            std::string::npos);
+  EXPECT_NE(run({"--potential=1", "--l=31"}).err.find("--l must be from 0 to 30, not '31'"),
+            std::string::npos);
+}
+
+// One state below emin where a count asks for more: the plural agrees.
+TEST(LevelsCommand, OneStateIsToldInTheSingular) {
+  const Outcome outcome =
+      run({"--potential=1", "--l=2", "--count=3", "--emin=-0.04", "--format=csv"});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.err, "talvorin levels: only 1 bound state lies below emin=-0.04\n");
+}
+
+// Significant digits, zeros kept, whatever the size of the energy.
+TEST(LevelsCommand, EnergyHasNineSignificantDigits) {
+  const LevelsRequest request = request_for({"--potential=1", "--l=0", "--format=csv"});
+  std::vector<BoundState> states = two_states();
+  states[0].energy = -5.0e11;
+  states[1].energy = -0.00123456789012;
+  const std::string text = format_levels(request, states);
+  EXPECT_NE(text.find(",-5.00000000e+11,"), std::string::npos) << text;
+  EXPECT_NE(text.find(",-0.00123456789,"), std::string::npos) << text;
 }
 
 }  // namespace
