@@ -17,12 +17,13 @@
 #include <string_view>
 #include <vector>
 
+#include "app/explore_command.h"
+#include "app/held_export.h"
 #include "app/program.h"
 #include "dialogue/text_screen.h"
 #ifndef __EMSCRIPTEN__
 #include "levels/levels_command.h"
 #endif
-#include "results/function_export.h"
 
 int main(int argc, char** argv) {
   using namespace talvorin;
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
 #ifndef __EMSCRIPTEN__
   if (argc > 1 && std::string_view(argv[1]) == "levels") return run_levels_command(argc, argv);
 #endif
+  if (argc > 1 && std::string_view(argv[1]) == "explore") return run_explore_command(argc, argv);
 
   TextScreen screen;
   const Console console = open_console(argc, argv, screen);
@@ -46,26 +48,11 @@ int main(int argc, char** argv) {
                               .fail_status = console.options.fail_status,
                           });
 
-  // --export: a fault of its file is told on standard error at once, or,
-  // while the terminal shows the screen, once the terminal is restored.
-  std::vector<std::string> held_reports;
-  const bool hold_reports = platform.display() == DisplayChoice::Terminal;
-  std::optional<FunctionExport> function_export;
-  if (console.options.export_file) {
-    function_export.emplace(platform.file_system(), *console.options.export_file,
-                            [&held_reports, hold_reports](const std::string& message) {
-                              if (hold_reports) {
-                                held_reports.push_back(message);
-                              } else {
-                                std::cerr << "talvorin: " << message << std::endl;
-                              }
-                            });
-    program.export_functions_to(&*function_export);
-  }
-
+  HeldExport function_export(platform, console.options.export_file);
+  program.export_functions_to(function_export.function_export());
   const RunEnding ending = program.run();
-  if (function_export) function_export->close();
+  function_export.close();
   platform.restore();
-  for (const std::string& message : held_reports) std::cerr << "talvorin: " << message << "\n";
+  function_export.tell_held_faults();
   return ending.exit_status;
 }

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "levels/potential_options.h"
+#include "dialogue/potential_options.h"
 #include "platform/option_table.h"
 #include "platform/posix/standard_error.h"
 

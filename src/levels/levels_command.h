@@ -7,7 +7,7 @@
 //                   [--count=K] [--emin=E] [--format=table|csv|json] [--help]
 //
 // The potential's options are those every computing command shares
-// (levels/potential_options.h). A missing or bad option is a one-line usage
+// (dialogue/potential_options.h). A missing or bad option is a one-line usage
 // error on standard error that names it, with exit status 2; a search that
 // lists no state (a parameter of the wrong sign, a potential that binds
 // nothing below emin, states beyond what a Real holds) is told with status

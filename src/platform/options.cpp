@@ -20,9 +20,8 @@ constexpr OptionChoice kDisplayChoices[] = {
     {"none", "an invisible screen, for scripts and tests"},
 };
 
-// The command line's one table: the parser, the usage and --help are made
-// from it.
-constexpr OptionRow kOptions[] = {
+// The display options, the dialogue's and the explorer's.
+constexpr OptionRow kDisplayRows[] = {
     {.name = "--display",
      .value = "auto|window|terminal|none",
      .help = "",
@@ -46,11 +45,16 @@ constexpr OptionRow kOptions[] = {
      .value = "",
      .help = "exit with 1 after a run-time error report and 130 after a\n"
              "break (by default every run exits with 0)"},
+};
+
+constexpr OptionRow kHelpRows[] = {
     {.name = "--help", .value = "", .help = "show this text", .alias = "-h"},
     {.name = "--version", .value = "", .help = "show the version", .alias = "-V"},
 };
 
-std::string usage() { return "talvorin " + usage_options({kOptions}); }
+// The command line's table, from which the parser, the usage and --help
+// are made: the display options, then help and version.
+std::string usage() { return "talvorin " + usage_options({kDisplayRows, kHelpRows}); }
 
 [[noreturn]] void usage_error(const std::string& what) {
   throw StartupError{what + " (usage: " + usage() + ")"};
@@ -58,30 +62,37 @@ std::string usage() { return "talvorin " + usage_options({kOptions}); }
 
 }  // namespace
 
+std::span<const OptionRow> display_option_rows() { return kDisplayRows; }
+
+PlatformOptions read_display_options(const GivenOptions& given) {
+  PlatformOptions options;
+  if (given.has("--display")) {
+    constexpr DisplayChoice kDisplays[] = {DisplayChoice::Auto, DisplayChoice::Window,
+                                           DisplayChoice::Terminal, DisplayChoice::None};
+    options.display = kDisplays[choice_value("--display", given.value("--display"),
+                                             {"auto", "window", "terminal", "none"})];
+  }
+  if (given.has("--keys")) options.keys_file = std::string(given.value("--keys"));
+  if (given.has("--screenshots")) {
+    options.screenshots_folder = std::string(given.value("--screenshots"));
+  }
+  if (given.has("--screenshot-aspect")) {
+    options.screenshot_aspect =
+        choice_value("--screenshot-aspect", given.value("--screenshot-aspect"),
+                     {"native", "4:3"}) == 0
+            ? ScreenshotAspect::Native
+            : ScreenshotAspect::FourByThree;
+  }
+  if (given.has("--export")) options.export_file = std::string(given.value("--export"));
+  options.fail_status = given.has("--fail-status");
+  return options;
+}
+
 CommandLine parse_command_line(std::span<const std::string_view> arguments) {
   CommandLine line;
   try {
-    const GivenOptions given = parse_options({kOptions}, arguments);
-    PlatformOptions& options = line.options;
-    if (given.has("--display")) {
-      constexpr DisplayChoice kDisplays[] = {DisplayChoice::Auto, DisplayChoice::Window,
-                                             DisplayChoice::Terminal, DisplayChoice::None};
-      options.display = kDisplays[choice_value("--display", given.value("--display"),
-                                               {"auto", "window", "terminal", "none"})];
-    }
-    if (given.has("--keys")) options.keys_file = std::string(given.value("--keys"));
-    if (given.has("--screenshots")) {
-      options.screenshots_folder = std::string(given.value("--screenshots"));
-    }
-    if (given.has("--screenshot-aspect")) {
-      options.screenshot_aspect =
-          choice_value("--screenshot-aspect", given.value("--screenshot-aspect"),
-                       {"native", "4:3"}) == 0
-              ? ScreenshotAspect::Native
-              : ScreenshotAspect::FourByThree;
-    }
-    if (given.has("--export")) options.export_file = std::string(given.value("--export"));
-    options.fail_status = given.has("--fail-status");
+    const GivenOptions given = parse_options({kDisplayRows, kHelpRows}, arguments);
+    line.options = read_display_options(given);
     if (given.has("--help")) {
       line.request = CommandLine::Request::Help;
     } else if (given.has("--version")) {
@@ -99,7 +110,7 @@ std::string help_text() {
          "Solves the radial Schroedinger equation of one electron with Numerov's method,\n"
          "in a dialogue on a 640 x 200, 16-colour screen.\n"
          "\n" +
-         options_help({kOptions}, 22) +
+         options_help({kDisplayRows, kHelpRows}, 22) +
          "\n"
          "Exit status: 0 after a run (see --fail-status); 2 when the program cannot start:\n"
          "a bad command line, a key script or screenshots folder that cannot be used, or\n"

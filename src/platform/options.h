@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/option_table.h"
+
 namespace talvorin {
 
 enum class DisplayChoice : unsigned char {
@@ -42,6 +44,13 @@ struct CommandLine {
   Request request = Request::Run;
   PlatformOptions options;
 };
+
+// The display options (--display, --keys, --screenshots,
+// --screenshot-aspect, --export, --fail-status) of every command that shows
+// the screen, as rows of its table (option_table.h), and their values read
+// from what was given. read_display_options throws OptionError.
+std::span<const OptionRow> display_option_rows();
+PlatformOptions read_display_options(const GivenOptions& given);
 
 // Parses the arguments after the program's name. Throws StartupError with a
 // one-line message for an unknown option, a bad or missing value, an option

@@ -1,6 +1,7 @@
-// The potential's options, shared by every command that computes with the
-// dialogue's solver (`talvorin levels`, `talvorin explore`): the same names,
-// the same parsing and the same messages.
+// The potential's options: the dialogue's answers about the potential and
+// its grid as options of every command that computes with the dialogue's
+// solver (`talvorin levels`, `talvorin explore`), with the same names, the
+// same parsing and the same messages.
 //
 //   --potential=1|2|3  --z=Z  --a=A --a1=A1 --a2=A2 (potential 2 only)
 //   --h=H --d=D --n=N (potential 3 only)  --l=L  --points=NPTS  --rmax=RMAX
@@ -16,13 +17,15 @@
 #include <span>
 #include <string_view>
 
-#include "numerics/bound_states.h"
+#include "numerics/potential.h"
+#include "numerics/real.h"
 #include "platform/option_table.h"
 
 namespace talvorin {
 
-// The options' rows, for a command's table and its --help.
-std::span<const OptionRow> potential_option_rows();
+// The options' rows, for a command's table and its --help: --l required,
+// or with the default 0 (read_potential_options' `l_required`).
+std::span<const OptionRow> potential_option_rows(bool l_required = true);
 
 struct PotentialChoice {
   PotentialInputs potential;   // Z is 1 unless given

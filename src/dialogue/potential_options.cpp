@@ -1,5 +1,6 @@
-#include "levels/potential_options.h"
+#include "dialogue/potential_options.h"
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -10,25 +11,31 @@ namespace talvorin {
 
 namespace {
 
-constexpr OptionRow kRows[] = {
-    {.name = "--potential",
-     .value = "1|2|3",
-     .help = "1 hydrogen-like -Z/r, 2 Velarquin, 3 Green-Sellin-Zachor",
-     .required = true},
-    {.name = "--z", .value = "Z", .help = "nuclear charge (default 1)"},
-    {.name = "--a", .value = "A", .help = "parameter A of potential 2"},
-    {.name = "--a1", .value = "A1", .help = "parameter a1 of potential 2"},
-    {.name = "--a2", .value = "A2", .help = "parameter a2 of potential 2"},
-    {.name = "--h", .value = "H", .help = "parameter H of potential 3"},
-    {.name = "--d", .value = "D", .help = "parameter D of potential 3"},
-    {.name = "--n", .value = "N", .help = "parameter N of potential 3: the electrons of the atom"},
-    {.name = "--l", .value = "L", .help = "angular momentum, 0 to 30", .required = true},
-    {.name = "--points",
-     .value = "NPTS",
-     .help = "grid intervals of the dialogue's grid, 5 to 16383, made odd as the\n"
-             "dialogue does"},
-    {.name = "--rmax", .value = "RMAX", .help = "outer radius of the grid"},
-};
+// The options' rows; --l is required by one command (`talvorin levels`)
+// and has a default in another (the explorer's 0).
+constexpr std::array<OptionRow, 11> rows_with_l(bool l_required, std::string_view l_help) {
+  return {{{.name = "--potential",
+            .value = "1|2|3",
+            .help = "1 hydrogen-like -Z/r, 2 Velarquin, 3 Green-Sellin-Zachor",
+            .required = true},
+           {.name = "--z", .value = "Z", .help = "nuclear charge (default 1)"},
+           {.name = "--a", .value = "A", .help = "parameter A of potential 2"},
+           {.name = "--a1", .value = "A1", .help = "parameter a1 of potential 2"},
+           {.name = "--a2", .value = "A2", .help = "parameter a2 of potential 2"},
+           {.name = "--h", .value = "H", .help = "parameter H of potential 3"},
+           {.name = "--d", .value = "D", .help = "parameter D of potential 3"},
+           {.name = "--n",
+            .value = "N",
+            .help = "parameter N of potential 3: the electrons of the atom"},
+           {.name = "--l", .value = "L", .help = l_help, .required = l_required},
+           {.name = "--points",
+            .value = "NPTS",
+            .help = "grid intervals of the dialogue's grid, 5 to 16383, made odd as the\n"
+                    "dialogue does"},
+           {.name = "--rmax", .value = "RMAX", .help = "outer radius of the grid"}}};
+}
+constexpr auto kRowsWithL = rows_with_l(true, "angular momentum, 0 to 30");
+constexpr auto kRowsWithDefaultL = rows_with_l(false, "angular momentum, 0 to 30 (default 0)");
 
 // Whether the text has a digit other than 0 before its exponent: a number
 // that is not 0 as written.
@@ -42,7 +49,10 @@ bool written_as_nonzero(std::string_view text) {
 
 }  // namespace
 
-std::span<const OptionRow> potential_option_rows() { return kRows; }
+std::span<const OptionRow> potential_option_rows(bool l_required) {
+  if (l_required) return kRowsWithL;
+  return kRowsWithDefaultL;
+}
 
 Real dialogue_number(std::string_view name, std::string_view value) {
   if (value.empty()) throw OptionError{std::string(name) + " needs a value"};
