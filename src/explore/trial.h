@@ -1,8 +1,9 @@
 // One trial energy on the explorer's grid: the function the dialogue's own
 // solver gives for it (the same start values, integration and
 // normalisation, the same Extended evaluation and stored Reals), and what
-// the explorer reads from it: the radial nodes and the value at the origin,
-// whose sign is the shooting method's signal.
+// the explorer reads from it, as the bound-state search reads a function
+// (numerics/origin_reading.h): the value at the origin, whose sign is the
+// shooting method's signal, and the nodes from the origin out.
 #pragma once
 
 #include <string>
@@ -21,14 +22,8 @@ struct Trial {
   // origin's value changes sign: there the count goes up by one, and it
   // counts the states whose eigenvalue lies below E.
   int nodes = 0;
-  Real origin;  // P extrapolated to r = 0 through the three innermost points read
+  Real origin;  // P extrapolated to r = 0
 };
-
-// The first grid point that is part of the function for angular momentum
-// l: 1 for l ≤ 2, else the first m with l(l+1) ≤ 6m². Nearer the origin the
-// recurrence's weight 1 − h²F/12, about 1 − l(l+1)/12m² whatever the step,
-// is small or negative and turns the points' signs over.
-int first_point_read(int l);
 
 // Solves `record` (its grid, potential and L as they stand) for the energy
 // `E`, as the dialogue does after its prompts, and reads the result. A

@@ -17,6 +17,7 @@
 
 #include "base/run_time_error.h"
 #include "numerics/numerov.h"
+#include "numerics/origin_reading.h"
 #include "numerics/point_array.h"
 
 namespace talvorin {
@@ -34,7 +35,6 @@ constexpr Real zero = 0_r;
 constexpr Real one = 1_r;
 constexpr Real two = 2_r;
 constexpr Real four = 4_r;
-constexpr Real six = 6_r;
 constexpr Real thousand = 1000_r;
 
 constexpr double kLargestReal = 3.4028234663852886e38;
@@ -648,71 +648,6 @@ class Shooter {
 // ---------------------------------------------------------------------------
 // The dialogue's grids. A shot is read as the count of its sign changes and
 // its value extrapolated to the origin.
-
-// How the shots of angular momentum l are read. At grid point m, h²·F is
-// about l(l+1)/m² whatever the step, so from l = 3 on the recurrence's
-// weight 1 − h²F/12 of the innermost points is small or negative and turns
-// their signs over: they are no part of the function. The function is read
-// from the first point m with l(l+1) ≤ 6m², where the weight is at least
-// about 1/2 (point 1 for l ≤ 2).
-//
-// Its value at the origin: for l ≤ 2 the cubic through P1 … P4 at r = 0,
-// 4·P1 − 6·P2 + 4·P3 − P4. From l = 3 on the regular solution, about
-// r^(l+1), is no cubic near the origin; there the origin value is
-// P[m] − ρ·P[m + 1], with ρ = (m/(m + 1))^(l+1) the regular solution's
-// ratio: about 0 when P is regular, and the sign of the irregular part,
-// which grows as r^(−l) towards the origin, otherwise.
-struct Reading {
-  long first = 1;                 // the first point read
-  std::optional<Extended> ratio;  // ρ, from l = 3 on
-  double ratio_value = 0;
-};
-
-Reading reading_for(int l) {
-  Reading reading;
-  while (static_cast<long>(l) * (l + 1) > 6 * reading.first * reading.first) ++reading.first;
-  if (reading.first > 1) {
-    const auto m = static_cast<double>(reading.first);
-    const Real ratio(static_cast<float>(std::pow(m / (m + 1), l + 1)));
-    reading.ratio = ratio;
-    reading.ratio_value = to_double(ratio);
-  }
-  return reading;
-}
-
-struct Shot {
-  bool started = false;  // false: the start value underflowed
-  int nodes = 0;         // sign changes of P[first] … P[npts]
-  int crossings = 0;     // the same with the origin value in front
-  double origin = 0;     // the origin value, over the largest |P|
-};
-
-Shot read_dialogue_shot(const NumerovRecord& rec, long npts, const Reading& reading) {
-  const long first = reading.first;
-  Shot shot;
-  shot.started = true;
-  const auto at = [&rec](long k) { return Extended(rec.P[whole(k)]); };
-  Extended largest = zero;
-  int last_sign = 0;
-  int first_sign = 0;
-  for (long k = first; k <= npts; ++k) {
-    const Extended p = at(k);
-    if (absolute(p) > largest) largest = absolute(p);
-    if (p == zero) continue;
-    const int sign = negative(p) ? -1 : 1;
-    if (first_sign == 0) first_sign = sign;
-    if (last_sign != 0 && sign != last_sign) ++shot.nodes;
-    last_sign = sign;
-  }
-  const Extended origin = reading.ratio ? at(first) - *reading.ratio * at(first + 1)
-                                        : four * at(1) - six * at(2) + four * at(3) - at(4);
-  shot.crossings = shot.nodes;
-  if (origin != zero && first_sign != 0 && (negative(origin) ? -1 : 1) != first_sign) {
-    ++shot.crossings;
-  }
-  shot.origin = (largest == zero ? origin : origin / largest).to_double();
-  return shot;
-}
 
 // A grid of the dialogue's own solver: the run record with its Real fields
 // and its point array, as the dialogue fills them.

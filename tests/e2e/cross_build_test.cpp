@@ -55,25 +55,22 @@ struct Outcome {
   std::map<std::string, std::string> files;  // by name, the key script aside
 };
 
-constexpr const char* kKeyScript = "keys.txt";
-
 Outcome run_session(const fs::path& binary, std::vector<std::string> launcher,
                     const std::string& keys) {
   TemporaryFolder folder;
-  std::ofstream(folder.file(kKeyScript), std::ios::binary) << keys;
   ProgramRequest request;
   request.binary = binary;
   request.launcher = std::move(launcher);
-  request.arguments = {"--display=none", std::string("--keys=") + kKeyScript};
-  request.working_folder = folder.path();
   // The biggest grid in software arithmetic under an emulator takes some
   // seconds; the bound only stops a program that hangs.
   request.time_bound = std::chrono::minutes(5);
   Outcome outcome;
-  outcome.run = run_talvorin(request);
+  outcome.run = testing::run_key_script(folder.path(), keys, {}, request);
   for (const auto& entry : fs::directory_iterator(folder.path())) {
     const std::string name = entry.path().filename().string();
-    if (name != kKeyScript) outcome.files[name] = file_contents(entry.path()).value_or("");
+    if (name != testing::kKeyScriptName) {
+      outcome.files[name] = file_contents(entry.path()).value_or("");
+    }
   }
   return outcome;
 }

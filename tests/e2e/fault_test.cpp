@@ -34,13 +34,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::file_contents;
+using testing::kNobody;
 using testing::ProgramRequest;
 using testing::ProgramRun;
 using testing::run_talvorin;
 using testing::TemporaryFolder;
-
-// The user an ordinary-user test runs as: nobody.
-constexpr unsigned kNobody = 65534;
 
 // The hydrogen calculation up to the file name: `points` points, Z = 1,
 // L = 0, E = −0.5, Rmax = 20, no zoom, no new energy, a key, no other
@@ -57,12 +55,7 @@ std::string report(std::string_view message, std::string_view address) {
 // Runs the program on `script` in `folder`.
 ProgramRun run_script(const fs::path& folder, const std::string& script,
                       ProgramRequest request = {}) {
-  const fs::path keys = folder / "keys.txt";
-  std::ofstream(keys, std::ios::binary) << script;
-  fs::permissions(keys, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
-  request.arguments = {"--display=none", "--keys=" + keys.string()};
-  request.working_folder = folder;
-  return run_talvorin(request);
+  return testing::run_key_script(folder, script, {}, std::move(request));
 }
 
 // The whole results file of the same calculation, written where nothing

@@ -20,12 +20,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::file_contents;
+using testing::kNobody;
 using testing::ProgramRequest;
 using testing::ProgramRun;
 using testing::run_talvorin;
 using testing::TemporaryFolder;
-
-constexpr unsigned kNobody = 65534;
 
 std::vector<std::string> split(const std::string& text, char separator) {
   std::vector<std::string> parts;
@@ -49,13 +48,7 @@ ProgramRun run_levels_csv(const std::vector<std::string>& options) {
 // Runs the dialogue on `script` in `folder`, with `extra` options.
 ProgramRun run_dialogue(const fs::path& folder, const std::string& script,
                         const std::vector<std::string>& extra, ProgramRequest request = {}) {
-  const fs::path keys = folder / "keys.txt";
-  std::ofstream(keys, std::ios::binary) << script;
-  fs::permissions(keys, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
-  request.arguments = {"--display=none", "--keys=" + keys.string()};
-  request.arguments.insert(request.arguments.end(), extra.begin(), extra.end());
-  request.working_folder = folder;
-  return run_talvorin(request);
+  return testing::run_key_script(folder, script, extra, std::move(request));
 }
 
 // One export row: calculation, E, L, r, P, P2.

@@ -148,4 +148,20 @@ std::optional<std::string> file_contents(const std::filesystem::path& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+ProgramRun run_key_script(const std::filesystem::path& folder, const std::string& script,
+                          const std::vector<std::string>& options, ProgramRequest request,
+                          const std::string& command) {
+  namespace fs = std::filesystem;
+  const fs::path keys = folder / kKeyScriptName;
+  std::ofstream(keys, std::ios::binary) << script;
+  fs::permissions(keys, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+  request.arguments.clear();
+  if (!command.empty()) request.arguments.push_back(command);
+  request.arguments.push_back("--display=none");
+  request.arguments.push_back("--keys=" + keys.string());
+  request.arguments.insert(request.arguments.end(), options.begin(), options.end());
+  request.working_folder = folder;
+  return run_talvorin(request);
+}
+
 }  // namespace talvorin::testing

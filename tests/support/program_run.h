@@ -61,6 +61,21 @@ struct ProgramRequest {
 
 ProgramRun run_talvorin(const ProgramRequest& request);
 
+// The user an ordinary-user test runs as: nobody.
+inline constexpr unsigned kNobody = 65534;
+
+// The key script's file in a session's folder.
+inline constexpr const char* kKeyScriptName = "keys.txt";
+
+// Runs the built program on the key script `script`, written to keys.txt in
+// `folder` (readable by an ordinary user too), in that folder, with
+// --display=none and then `options` (`request` gives the rest: a time
+// bound, a user, another binary). A command's name ("explore") goes first
+// in `command`.
+ProgramRun run_key_script(const std::filesystem::path& folder, const std::string& script,
+                          const std::vector<std::string>& options = {}, ProgramRequest request = {},
+                          const std::string& command = "");
+
 // The whole contents of a file, or nothing when it cannot be read.
 std::optional<std::string> file_contents(const std::filesystem::path& path);
 

@@ -1,0 +1,249 @@
+// The built program's explorer: the function it marks is the dialogue's own
+// for the same answers, bit for bit; the physics of its keys on hydrogen
+// and sodium; its command line's faults.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/screenshots/screenshot.h"
+#include "support/program_run.h"
+#include "support/screen_text.h"
+#include "support/temporary_folder.h"
+
+namespace talvorin {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::file_contents;
+using testing::ProgramRequest;
+using testing::ProgramRun;
+using testing::run_key_script;
+using testing::run_talvorin;
+using testing::TemporaryFolder;
+
+std::vector<std::string> split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::string part;
+  std::istringstream stream(text);
+  while (std::getline(stream, part, separator)) parts.push_back(part);
+  return parts;
+}
+
+// The export's rows of one calculation: its E and its (r, P, P2) texts.
+struct Calculation {
+  std::string E;
+  std::vector<std::string> points;  // "r,P,P2" of each grid point
+};
+
+std::vector<Calculation> calculations(const std::string& text) {
+  std::vector<Calculation> found;
+  const std::vector<std::string> lines = split(text, '\n');
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const std::vector<std::string> cells = split(lines[i], ',');
+    if (cells.size() != 6) continue;
+    const auto number = static_cast<std::size_t>(std::stoi(cells[0]));
+    if (found.size() < number) found.push_back({cells[1], {}});
+    found.back().points.push_back(cells[3] + "," + cells[4] + "," + cells[5]);
+  }
+  return found;
+}
+
+// The sign changes of P in a calculation's rows, from the first point out.
+int nodes_of(const Calculation& calculation) {
+  int nodes = 0;
+  int last = 0;
+  for (const std::string& point : calculation.points) {
+    const double p = std::stod(split(point, ',')[1]);
+    if (p == 0) continue;
+    const int sign = p < 0 ? -1 : 1;
+    if (last != 0 && sign != last) ++nodes;
+    last = sign;
+  }
+  return nodes;
+}
+
+struct Case {
+  const char* name;
+  std::vector<std::string> potential;  // the explorer's options
+  std::string answers;                 // the dialogue's: potential and parameters
+  std::string l;
+  std::string points;
+  std::string rmax;
+  std::string keys;  // the explorer's keys before Enter
+};
+
+// For each potential: the explorer marks an eigenvalue and exports its
+// function; the dialogue, given the same answers and that energy, exports
+// the same rows, digit for digit (nine digits: the same Reals).
+TEST(Explore, TheMarkedFunctionIsTheDialoguesOwn) {
+  const Case cases[] = {
+      {"hydrogen 1s", {"--potential=1"}, "1\n1\n", "0", "2001", "23", ""},
+      {"Z = 3, 2p", {"--potential=1", "--z=3"}, "1\n3\n", "1", "1501", "20", "{Tab}"},
+      {"Velarquin",
+       {"--potential=2", "--z=3", "--a=0.4", "--a1=2.5", "--a2=0.9"},
+       "2\n3\n0.4\n2.5\n0.9\n",
+       "0",
+       "2001",
+       "25",
+       ""},
+      {"sodium 3s",
+       {"--potential=3", "--z=11", "--h=1.6644", "--d=0.584", "--n=11"},
+       "3\n11\n1.6644\n0.584\n11\n",
+       "0",
+       "4001",
+       "40",
+       "{Tab}{Tab}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryFolder explored;
+    std::vector<std::string> options = c.potential;
+    options.push_back("--l=" + c.l);
+    options.push_back("--points=" + c.points);
+    options.push_back("--rmax=" + c.rmax);
+    options.push_back("--export=" + explored.file("explored.csv"));
+    const ProgramRun exploration =
+        run_key_script(explored.path(), c.keys + "{Enter}{Esc}", options, {}, "explore");
+    ASSERT_EQ(exploration.exit_status, 0) << exploration.standard_error;
+    const std::vector<Calculation> marked =
+        calculations(file_contents(explored.file("explored.csv")).value_or(""));
+    ASSERT_EQ(marked.size(), 1u);
+
+    TemporaryFolder typed;
+    const std::string dialogue =
+        c.points + "\n" + c.answers + c.l + "\n" + marked[0].E + "\n" + c.rmax + "\n\n\nx\n\n";
+    const ProgramRun run =
+        run_key_script(typed.path(), dialogue, {"--export=" + typed.file("typed.csv")});
+    ASSERT_EQ(run.exit_status, 0) << run.standard_error;
+    const std::vector<Calculation> computed =
+        calculations(file_contents(typed.file("typed.csv")).value_or(""));
+    ASSERT_EQ(computed.size(), 1u);
+    EXPECT_EQ(computed[0].E, marked[0].E);
+    ASSERT_EQ(computed[0].points.size(), marked[0].points.size());
+    EXPECT_TRUE(computed[0].points == marked[0].points);
+  }
+}
+
+// Hydrogen from its default start (E = -0.45): Enter marks the grid's 1s,
+// with no node, near -0.5; Tab then Enter the 2s, with one, near -0.125.
+TEST(Explore, HydrogensLowestStatesFromTheDefaults) {
+  TemporaryFolder folder;
+  const ProgramRun run =
+      run_key_script(folder.path(), "{Enter}{Tab}{Enter}{Esc}",
+                     {"--potential=1", "--export=" + folder.file("states.csv")}, {}, "explore");
+  ASSERT_EQ(run.exit_status, 0) << run.standard_error;
+  const std::vector<Calculation> marked =
+      calculations(file_contents(folder.file("states.csv")).value_or(""));
+  ASSERT_EQ(marked.size(), 2u);
+  EXPECT_NEAR(std::stod(marked[0].E), -0.5, 1e-4);
+  EXPECT_EQ(nodes_of(marked[0]), 0);
+  EXPECT_NEAR(std::stod(marked[1].E), -0.125, 1e-4);
+  EXPECT_EQ(nodes_of(marked[1]), 1);
+}
+
+// Sodium's 3s on the explorer's grid: the eigenvalue Enter marks is the
+// grid_energy `talvorin levels` lists for the same grid, to the Real or its
+// neighbour (Enter keeps the side of the sign change where the state's node
+// count holds).
+TEST(Explore, SodiumsValenceStateIsTheOneTheLevelsCommandLists) {
+  ProgramRequest levels;
+  levels.arguments = {"levels",        "--potential=3", "--z=11",      "--h=1.6644",
+                      "--d=0.584",     "--n=11",        "--l=0",       "--count=3",
+                      "--points=4001", "--rmax=40",     "--format=csv"};
+  levels.time_bound = std::chrono::minutes(2);
+  const ProgramRun listed = run_talvorin(levels);
+  ASSERT_EQ(listed.exit_status, 0) << listed.standard_error;
+  const std::vector<std::string> rows = split(listed.standard_output, '\n');
+  ASSERT_GE(rows.size(), 4u);
+  const float grid_energy = std::stof(split(rows[3], ',')[4]);
+
+  TemporaryFolder folder;
+  const ProgramRun run =
+      run_key_script(folder.path(), "{Tab}{Tab}{Enter}{Esc}",
+                     {"--potential=3", "--z=11", "--h=1.6644", "--d=0.584", "--n=11",
+                      "--points=4001", "--rmax=40", "--export=" + folder.file("3s.csv")},
+                     {}, "explore");
+  ASSERT_EQ(run.exit_status, 0) << run.standard_error;
+  const std::vector<Calculation> marked =
+      calculations(file_contents(folder.file("3s.csv")).value_or(""));
+  ASSERT_EQ(marked.size(), 1u);
+  const float E = std::stof(marked[0].E);
+  EXPECT_TRUE(E == grid_energy || std::nextafter(E, 0.0f) == grid_energy ||
+              std::nextafter(E, -1.0f) == grid_energy)
+      << "marked " << marked[0].E << ", listed " << grid_energy;
+  EXPECT_EQ(nodes_of(marked[0]), 2);
+}
+
+// A fine sweep of Up presses across hydrogen's 1s and 2s: the screenshot
+// after each press shows the nodes and the value at the origin, and the
+// count changes exactly where that value changes sign.
+TEST(Explore, TheNodesChangeExactlyWhereTheOriginValueChangesSign) {
+  // The step from -0.53 is 0.001: 440 presses go up to -0.09, past the 1s
+  // and the 2s.
+  constexpr int kPresses = 440;
+  std::string keys = "{PrtSc}";
+  for (int i = 0; i < kPresses; ++i) keys += "{Up}{PrtSc}";
+  keys += "{Esc}";
+  TemporaryFolder folder;
+  const ProgramRun run =
+      run_key_script(folder.path(), keys,
+                     {"--potential=1", "--e=-0.53", "--rmax=40", "--screenshots=."}, {}, "explore");
+  ASSERT_EQ(run.exit_status, 0) << run.standard_error;
+  struct Reading {
+    int nodes = -1;
+    bool origin_negative = false;
+    std::string line;
+  };
+  std::vector<Reading> readings;
+  for (int shot = 1; shot <= kPresses + 1; ++shot) {
+    char name[32];
+    std::snprintf(name, sizeof name, "talvorin-%03d.png", shot);
+    const std::string line = testing::text_row(read_png(folder.file(name)), 1);
+    const auto nodes_at = line.find("nodos=");
+    const auto origin_at = line.find("P(0)=");
+    ASSERT_NE(nodes_at, std::string::npos) << line;
+    ASSERT_NE(origin_at, std::string::npos) << line;
+    readings.push_back({std::stoi(line.substr(nodes_at + 6)), line[origin_at + 5] == '-', line});
+  }
+  int changes = 0;
+  for (std::size_t i = 1; i < readings.size(); ++i) {
+    const bool count_changed = readings[i].nodes != readings[i - 1].nodes;
+    const bool sign_changed = readings[i].origin_negative != readings[i - 1].origin_negative;
+    EXPECT_EQ(count_changed, sign_changed) << readings[i - 1].line << "\n" << readings[i].line;
+    if (count_changed) ++changes;
+  }
+  EXPECT_EQ(readings.front().nodes, 0) << "below the ground state";
+  EXPECT_EQ(changes, 2) << "the 1s and the 2s are passed";
+}
+
+TEST(Explore, CommandLineFaults) {
+  struct Row {
+    std::vector<std::string> arguments;
+    int status;
+    const char* said;  // in standard error
+  };
+  const Row rows[] = {
+      {{"--potential=4"}, 2, "--potential must be from 1 to 3"},
+      {{"--potential=1", "--e=0.5"}, 2, "--e must be below 0"},
+      {{"--potential=1", "--bogus"}, 2, "unknown option '--bogus'"},
+      {{"--potential=1", "--l=31"}, 2, "--l must be from 0 to 30"},
+      {{"--potential=2", "--a=1", "--a1=1"}, 2, "--a2 is missing"},
+      {{"--potential=1", "--z=-1", "--display=none"}, 1, "no state to start from"},
+  };
+  for (const Row& row : rows) {
+    ProgramRequest request;
+    request.arguments = {"explore"};
+    request.arguments.insert(request.arguments.end(), row.arguments.begin(), row.arguments.end());
+    const ProgramRun run = run_talvorin(request);
+    EXPECT_EQ(run.exit_status, row.status) << row.said;
+    EXPECT_NE(run.standard_error.find(row.said), std::string::npos) << run.standard_error;
+  }
+}
+
+}  // namespace
+}  // namespace talvorin
