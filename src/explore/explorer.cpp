@@ -46,9 +46,21 @@ Explorer::Explorer(TextScreen& screen, KeySource& keys, Bell& bell, const Explor
 void Explorer::start_ladder() {
   ladder_.start(state_.potential, state_.l, state_.npts, state_.rmax);
   ladder_shown_ = false;
+  ladder_settled_ = false;
+  state_energies_.clear();
+}
+
+void Explorer::settle_ladder() {
+  if (ladder_settled_ || !ladder_.ready()) return;
+  ladder_settled_ = true;
+  for (const Rung& rung : ladder_.rungs()) {
+    state_energies_.push_back(rung.grid_energy ? eigenvalue_near(*rung.grid_energy, rung.nodes)
+                                               : std::nullopt);
+  }
 }
 
 void Explorer::draw() {
+  settle_ladder();
   const Trial trial = try_energy(record_, state_.E);
   LadderView view;
   view.ready = ladder_.ready();
@@ -126,15 +138,15 @@ bool Explorer::handle(Key key) {
 
 void Explorer::to_next_state(bool upward) {
   ladder_.wait();
-  const Real* best = nullptr;
-  for (const Rung& rung : ladder_.rungs()) {
-    if (!rung.grid_energy) continue;
-    const Real& E = *rung.grid_energy;
-    const bool beyond = upward ? state_.E < E : E < state_.E;
+  settle_ladder();
+  std::optional<Real> best;
+  for (const std::optional<Real>& E : state_energies_) {
+    if (!E) continue;
+    const bool beyond = upward ? state_.E < *E : *E < state_.E;
     if (!beyond) continue;
-    if (best == nullptr || (upward ? E < *best : *best < E)) best = &E;
+    if (!best || (upward ? *E < *best : *best < *E)) best = E;
   }
-  if (best == nullptr) {
+  if (!best) {
     state_.note = upward ? "no hay nivel mas arriba" : "no hay nivel mas abajo";
     return;
   }
@@ -181,6 +193,22 @@ std::optional<Real> Explorer::count_change_from(Real E, int nodes, bool upward) 
   return std::nullopt;
 }
 
+std::optional<Real> Explorer::eigenvalue_near(Real E, int nodes) {
+  const std::optional<int> count = nodes_at(E);
+  if (!count) return std::nullopt;
+  if (*count == nodes) {
+    const std::optional<Real> beyond = count_change_from(E, nodes, true);
+    if (!beyond) return E;
+    return eigenvalue_between(E, *beyond, nodes);
+  }
+  if (*count == nodes + 1) {
+    const std::optional<Real> inside = count_change_from(E, *count, false);
+    if (!inside || nodes_at(*inside) != nodes) return E;
+    return eigenvalue_between(*inside, E, nodes);
+  }
+  return E;
+}
+
 void Explorer::converge() {
   const std::optional<int> nodes = nodes_at(state_.E);
   if (!nodes) {
@@ -214,6 +242,16 @@ void Explorer::converge() {
   if (!best) {
     state_.note = "no hay autovalor cerca de esta energia";
     return;
+  }
+  // The Real recurrence's rounding can turn the origin value over more than
+  // once within a few millionths of the eigenvalue: the state's energy is
+  // then the ladder's (as `talvorin levels` lists it), where the ladder has
+  // it, so that Enter and Tab agree with the ladder and with each other.
+  if (!keys_.live()) ladder_.work();
+  settle_ladder();
+  for (std::size_t k = 0; k < state_energies_.size() && k < ladder_.rungs().size(); ++k) {
+    if (ladder_.rungs()[k].nodes == best->nodes && state_energies_[k])
+      best->E = *state_energies_[k];
   }
   state_.E = best->E;
   state_.marked = best->E;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "dialogue/prompted_read.h"
 #include "dialogue/text_screen.h"
@@ -57,8 +58,13 @@ class Explorer {
   std::optional<int> nodes_at(Real E);
   Real eigenvalue_between(Real inside, Real beyond, int nodes);
   std::optional<Real> count_change_from(Real E, int nodes, bool upward);
+  // The grid's eigenvalue of the state with `nodes` nodes near `E`: the
+  // highest Real at which the count is still `nodes`.
+  std::optional<Real> eigenvalue_near(Real E, int nodes);
   void type_energy();
   void start_ladder();
+  // Once the ladder is in: its states' energies, as Enter finds them.
+  void settle_ladder();
 
   TextScreen& screen_;
   KeySource& keys_;
@@ -68,6 +74,12 @@ class Explorer {
   NumerovRecord record_;
   Ladder ladder_;
   bool ladder_shown_ = false;  // the frame shown last had the ladder's answer
+  // The ladder's states at the energies the explorer takes them at: each
+  // state's grid_energy, or the Real just below it where the function there
+  // already has the next state's nodes (the search keeps the side of the
+  // sign change where the origin value is smaller), as Enter finds them.
+  std::vector<std::optional<Real>> state_energies_;
+  bool ladder_settled_ = false;
 };
 
 }  // namespace talvorin
