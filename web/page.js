@@ -183,7 +183,9 @@ Module.talvorinPage = (function () {
   });
   document.getElementById('new-run').addEventListener('click', newRun);
   document.getElementById('help-button').addEventListener('click', () => {
-    if (!help.open) help.showModal();
+    if (help.open) return;
+    help.showModal();
+    help.scrollTop = 0;  // from its start, though the focus is on its button at the end
   });
   help.addEventListener('close', () => canvas.focus());
   canvas.addEventListener('blur', () => {
