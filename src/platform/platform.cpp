@@ -98,7 +98,7 @@ StartupFacts detect_facts(const PlatformOptions& options, std::string& notice) {
 // anything else happens, instead of running as an empty script. A script
 // of more than kMostKeyScriptBytes is refused as well, found while reading
 // (a pipe or a device such as /dev/zero has no size to look at first): a
-// whole session is a few hundred bytes, and the keys of a script take a
+// whole session is a few dozen bytes, and the keys of a script take a
 // few times its size in memory.
 std::vector<KeyAction> read_key_script(const std::string& file_name) {
   const auto refuse = [&file_name](const std::string& why) {
