@@ -5,6 +5,17 @@
 // document.body.dataset.state tells where the program is: "loading",
 // "running" (computing or drawing), "waiting" (for a key, the queue empty)
 // and "ended".
+//
+// While the program runs every key is the program's and is kept from the
+// browser (F5 and Ctrl+R do not reload the page); the page keeps Alt+Enter
+// for its full screen, and the system keeps its own (the Windows or
+// Command key). In full screen the keyboard is locked to the page where
+// the browser can do it (the Keyboard Lock API), so that even the
+// browser's reserved Ctrl+N, Ctrl+T and Ctrl+W reach the program; holding
+// Esc leaves full screen there. The page's help (the toolbar's "Ayuda")
+// names all this. A reload or a closed tab during a session asks first.
+// After the end the final screen stays until the user asks for a new run,
+// with the button or F2.
 'use strict';
 
 Module.talvorinPage = (function () {
@@ -13,6 +24,7 @@ Module.talvorinPage = (function () {
   const stage = document.getElementById('stage');
   const status = document.getElementById('status');
   const ended = document.getElementById('ended');
+  const help = document.getElementById('help');
   const storageKey = 'talvorin-screenshots';
 
   // Physical keys by their USB HID usage codes, the numbers the program's
@@ -41,24 +53,34 @@ Module.talvorinPage = (function () {
   let image = null;
   let audio = null;
 
+  // The browser's leave-page confirmation, while a session is under way.
+  function holdSession(event) {
+    event.preventDefault();
+    event.returnValue = '';
+  }
+
   function setState(state) {
     document.body.dataset.state = state;
     // The screen itself shows what the program does (its progress counter
     // while it computes); the line only says when it has ended.
     status.textContent = state === 'ended' ? 'Terminado' : '';
+    if (state === 'ended') {
+      window.removeEventListener('beforeunload', holdSession);
+    } else if (state !== 'loading') {
+      window.addEventListener('beforeunload', holdSession);
+    }
   }
 
-  // The browser's own shortcuts that the program has no use for.
-  function leftToTheBrowser(event) {
-    if (event.metaKey) return true;
-    if (['F5', 'F11', 'F12'].includes(event.code)) return true;
-    if (event.ctrlKey && !event.altKey) {
-      if (['KeyR', 'KeyW', 'KeyT', 'KeyN', 'KeyQ', 'Tab', 'PageUp', 'PageDown', 'Equal',
-           'Minus', 'Digit0', 'NumpadAdd', 'NumpadSubtract'].includes(event.code)) return true;
-      if (event.shiftKey && ['KeyI', 'KeyJ', 'KeyC'].includes(event.code)) return true;
-    }
-    return false;
+  // The program's end, by itself or by a failure of the page: the final
+  // screen stays, the focus with it (not on the button, which the next
+  // Enter would press).
+  function showEnd() {
+    setState('ended');
+    ended.hidden = false;
+    if (!help.open) canvas.focus();
   }
+
+  function newRun() { location.reload(); }
 
   function toggleFullScreen() {
     if (document.fullscreenElement) {
@@ -69,6 +91,18 @@ Module.talvorinPage = (function () {
     canvas.focus();
   }
 
+  // In the page's full screen every key, the browser's reserved ones
+  // included, goes to the page where the browser offers it.
+  function fullScreenChanged() {
+    const keyboard = navigator.keyboard;
+    if (!keyboard || !keyboard.lock) return;
+    if (document.fullscreenElement) {
+      keyboard.lock().catch(() => {});
+    } else {
+      keyboard.unlock();
+    }
+  }
+
   function push(event) {
     queue.push(event);
     if (wake) { const resolve = wake; wake = null; resolve(); }
@@ -76,15 +110,24 @@ Module.talvorinPage = (function () {
 
   function keyDown(event) {
     startAudio();
-    if (document.body.dataset.state === 'ended' || document.body.dataset.state === 'loading') {
+    // The help's keys are the help's own (Esc closes it).
+    if (help.open) return;
+    const state = document.body.dataset.state;
+    if (state === 'ended') {
+      if (event.code === 'F2' && !event.repeat) {
+        event.preventDefault();
+        newRun();
+      }
       return;
     }
+    if (state === 'loading') return;
     if (event.altKey && (event.code === 'Enter' || event.code === 'NumpadEnter')) {
       event.preventDefault();
       if (!event.repeat) toggleFullScreen();
       return;
     }
-    if (leftToTheBrowser(event)) return;
+    // The system's own key: the program has none such.
+    if (event.metaKey) return;
     event.preventDefault();
     // AltGr (Ctrl+Alt on some systems) types the layout's third characters:
     // those are text, not Alt combinations.
@@ -127,14 +170,23 @@ Module.talvorinPage = (function () {
   }
 
   document.addEventListener('keydown', keyDown, true);
+  document.addEventListener('fullscreenchange', fullScreenChanged);
   document.getElementById('fullscreen').addEventListener('click', toggleFullScreen);
   document.getElementById('screenshot').addEventListener('click', () => {
     push({ code: usb.PrintScreen, text: '' });
     canvas.focus();
   });
-  document.getElementById('new-run').addEventListener('click', () => location.reload());
+  document.getElementById('new-run').addEventListener('click', newRun);
+  document.getElementById('help-button').addEventListener('click', () => {
+    if (help.open) return;
+    help.showModal();
+    help.scrollTop = 0;  // from its start, though the focus is on its button at the end
+  });
+  help.addEventListener('close', () => canvas.focus());
   canvas.addEventListener('blur', () => {
-    if (document.body.dataset.state !== 'ended') setTimeout(() => canvas.focus(), 0);
+    if (document.body.dataset.state !== 'ended' && !help.open) {
+      setTimeout(() => canvas.focus(), 0);
+    }
   });
 
   return {
@@ -194,9 +246,12 @@ Module.talvorinPage = (function () {
       setTimeout(() => URL.revokeObjectURL(link.href), 60000);
     },
     programEnded() {
-      setState('ended');
-      ended.hidden = false;
-      document.getElementById('new-run').focus();
+      showEnd();
+    },
+    // A failure of the page itself (the module stopped).
+    aborted(what) {
+      document.getElementById('ended-text').textContent = 'El programa se ha detenido: ' + what;
+      showEnd();
     },
     get waiting() { return waiting; },
     programStarted() { setState('running'); },
@@ -215,8 +270,4 @@ Module.onRuntimeInitialized = () => {
   Module.talvorinPage.programStarted();
   document.getElementById('screen').focus();
 };
-Module.onAbort = (what) => {
-  document.body.dataset.state = 'ended';
-  document.getElementById('ended-text').textContent = 'El programa se ha detenido: ' + what;
-  document.getElementById('ended').hidden = false;
-};
+Module.onAbort = (what) => Module.talvorinPage.aborted(what);

@@ -28,8 +28,9 @@ constexpr OptionRow kDisplayRows[] = {
      .choices = kDisplayChoices},
     {.name = "--keys",
      .value = "FILE",
-     .help = "take the keys from FILE (UTF-8 text; a line break is Enter,\n"
-             "{Name} a named key such as {Esc}, {F1}, {Ctrl+Left}, {PrtSc})"},
+     .help = "take the keys from FILE (UTF-8 text, at most 1 MiB; a line\n"
+             "break is Enter, {Name} a named key such as {Esc}, {F1},\n"
+             "{Ctrl+Left}, {PrtSc})"},
     {.name = "--screenshots",
      .value = "DIR",
      .help = "where PrtSc writes talvorin-NNN.png (default: the current folder)"},
@@ -39,8 +40,9 @@ constexpr OptionRow kDisplayRows[] = {
              "own pixels; 4:3: 640 x 480, as the window shows them"},
     {.name = "--export",
      .value = "FILE.csv",
-     .help = "append each computed function to FILE as rows\n"
-             "calculation,E,L,r,P,P2 (one header line)"},
+     .help = "write each computed function to FILE as rows\n"
+             "calculation,E,L,r,P,P2 under one header line; FILE is\n"
+             "created, or emptied, when the first function is computed"},
     {.name = "--fail-status",
      .value = "",
      .help = "exit with 1 after a run-time error report and 130 after a\n"

@@ -190,9 +190,11 @@ TEST(Explore, TheNodesChangeExactlyWhereTheOriginValueChangesSign) {
   for (int i = 0; i < kPresses; ++i) keys += "{Up}{PrtSc}";
   keys += "{Esc}";
   TemporaryFolder folder;
-  const ProgramRun run =
-      run_key_script(folder.path(), keys,
-                     {"--potential=1", "--e=-0.53", "--rmax=40", "--screenshots=."}, {}, "explore");
+  ProgramRequest request;
+  request.time_bound = std::chrono::minutes(3);  // against a hang: 441 pictures on a busy machine
+  const ProgramRun run = run_key_script(
+      folder.path(), keys, {"--potential=1", "--e=-0.53", "--rmax=40", "--screenshots=."}, request,
+      "explore");
   ASSERT_EQ(run.exit_status, 0) << run.standard_error;
   struct Reading {
     int nodes = -1;

@@ -42,10 +42,16 @@ start_window() {
   (cd "$work" && exec "$talvorin" --display=window) </dev/null >"$work/out" 2>"$work/err" &
   program=$!
   x_pids+=("$program")
-  local found
-  found="$(xdotool search --sync --name '^TALVORIN')" || fail "no window"
-  window="$(head -1 <<<"$found")"
-  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  # The window exists (and has its title) before it is shown, and the focus
+  # can only be given to a shown window: keys typed before it has the focus
+  # go to the root window and are lost, and the session then goes on with
+  # its answers shifted.
+  wait_for_window "$program"
+  focus_window "$window"
+  # Then the program reads the window's keys: xdotool types some characters
+  # (← and ♪ below) through a key it maps for the moment, and the program
+  # must read them while that mapping holds.
+  wait_for_key_wait "$program"
 }
 # Types each line of standard input into the window, which has the focus,
 # and Return after each; the window keeps what is typed ahead until the
@@ -82,9 +88,6 @@ case "$scenario" in
     # ← is typed text, not Esc, ♪ not Enter: the whole answer 1234 stays,
     # and the results file has its 1235 points.
     start_window
-    # xdotool types ← and ♪ through a key it maps for the moment: the program
-    # must be reading the window's events then, so it waits for a key first.
-    wait_for_key_wait "$program"
     # xdotool reads its text in the locale's encoding: UTF-8 whatever the
     # test's own locale is.
     LC_ALL=C.UTF-8 xdotool type -- "12←34♪"
@@ -108,6 +111,9 @@ case "$scenario" in
     # The key itself still breaks.
     tmux_ send-keys -t t C-c
     wait_for_pane "^? \*Break\*$"
+    # The closing key wait drops the keys typed before it begins.
+    wait_for_pane "^Hit any key"
+    wait_for_key_wait "$(pane_program talvorin)"
     tmux_ send-keys -t t q
     wait_until test -s "$work/status" || fail "talvorin did not end"
     ;;
@@ -129,6 +135,8 @@ env -u COLORTERM $names $talvorin --display=terminal; echo \$? > status; sleep 6
       wait_for_pane "^numero de puntos"
       tmux_ send-keys -t t C-c
       wait_for_pane "^Hit any key"
+      # The closing key wait drops the keys typed before it begins.
+      wait_for_key_wait "$(pane_program talvorin)"
       tmux_ send-keys -t t q
       wait_until test -s "$work/status" || fail "talvorin did not end ($names)"
       bytes="$(cat -v "$work/bytes")"

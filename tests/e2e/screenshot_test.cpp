@@ -190,5 +190,49 @@ TEST(Screenshots, ChargeDensityUnderTheQuestion) {
   }
 }
 
+// A PrtSc that cannot be written is told on standard error, one line for
+// each, with the file and the reason (no file can be made in /proc); the
+// session goes on. On the terminal the lines come once its screen is given
+// back, after the bytes that leave the program's screen.
+TEST(Screenshots, AFailureIsToldOnStandardErrorOncePerPrtSc) {
+  const std::string told =
+      "talvorin: screenshot not saved: /proc/talvorin-001.png: No such file or directory";
+  TemporaryFolder folder;
+  std::ofstream(folder.file("keys.txt"), std::ios::binary)
+      << "\n1\n1\n0\n-0.5\n20\n{PrtSc}\n\nx{PrtSc}\n\n";
+  ProgramRequest request;
+  request.arguments = {"--display=none", "--keys=" + folder.file("keys.txt"),
+                       "--screenshots=/proc"};
+  request.working_folder = folder.path();
+  const testing::ProgramRun run = run_talvorin(request);
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.standard_output, "");
+  EXPECT_EQ(run.standard_error, told + "\n" + told + "\n");
+
+  // The terminal back end on a pseudo-terminal (util-linux's script), whose
+  // output holds the program's standard output and error in the order
+  // written.
+  std::string command = "TERM=xterm exec";
+  for (const std::string& word : testing::built_program_launcher()) command += " '" + word + "'";
+  command += " '" + request.binary.string() + "' --display=terminal --keys='" +
+             folder.file("keys.txt") + "' --screenshots=/proc";
+  ProgramRequest on_terminal;
+  on_terminal.binary = "/usr/bin/script";
+  on_terminal.launcher = {};
+  on_terminal.arguments = {"-qec", command, "/dev/null"};
+  on_terminal.working_folder = folder.path();
+  const testing::ProgramRun terminal = run_talvorin(on_terminal);
+  EXPECT_EQ(terminal.exit_status, 0) << terminal.standard_error;
+  const std::string& bytes = terminal.standard_output;
+  const std::size_t left = bytes.rfind("\x1b[?1049l");
+  ASSERT_NE(left, std::string::npos) << "the program's screen was never left";
+  EXPECT_EQ(bytes.find(told), bytes.find(told, left)) << "told before the screen was given back";
+  // The terminal's line ends are back: each line ends in CR LF.
+  EXPECT_NE(bytes.find(told + "\r\n" + told + "\r\n", left), std::string::npos)
+      << bytes.substr(left);
+  EXPECT_EQ(bytes.find(told, bytes.find(told, left) + 2 * told.size()), std::string::npos)
+      << "told more than once a PrtSc";
+}
+
 }  // namespace
 }  // namespace talvorin

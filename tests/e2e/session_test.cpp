@@ -25,6 +25,9 @@ constexpr std::string_view kHydrogen = "\n1\n1\n0\n-0.5\n20\n";
 // From the zoom question to the file-name question: no zoom, no new
 // energy, a key after the density plot, no other calculation.
 constexpr std::string_view kToTheFileName = "\n\nx\n";
+// The largest key script taken, 1 MiB: read whole at start-up, so that a
+// bad key anywhere is refused before the session starts.
+constexpr std::size_t kMostKeyScriptBytes = std::size_t{1} << 20;
 
 // Runs the program on a key script in `folder`.
 ProgramRun run_script(const TemporaryFolder& folder, std::string_view script,
@@ -218,6 +221,20 @@ TEST(Session, AReportNobodyReadsDoesNotKillTheProgram) {
   EXPECT_EQ(run.exit_status, 0);
 }
 
+// A key script of the largest size runs: the session, then keys that are
+// never read.
+TEST(Session, AKeyScriptOfTheLargestSizeRuns) {
+  TemporaryFolder folder;
+  std::string script = std::string(kHydrogen) + std::string(kToTheFileName) + "h.txt\n";
+  script.resize(kMostKeyScriptBytes, 'x');
+  const ProgramRun run = run_script(folder, script);
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.standard_output, "");
+  EXPECT_EQ(run.standard_error, "");
+  EXPECT_EQ(after_first_line(file_contents(folder.file("h.txt")).value_or("")),
+            after_first_line(expected_file("hydrogen_default.txt")));
+}
+
 TEST(Session, TheEndOfTheKeysAtTheKeyWaitIsANormalEnd) {
   TemporaryFolder folder;
   const ProgramRun run = run_script(folder, std::string(kHydrogen) + "\n\n");
@@ -271,6 +288,11 @@ TEST(Session, CommandLineErrors) {
     std::ofstream keys(folder.file("keys.txt"), std::ios::binary);
     keys << "{Nope}\n";
   }
+  std::ofstream(folder.file("afile"), std::ios::binary) << "not a folder";
+  std::ofstream(folder.file("large.txt"), std::ios::binary)
+      << std::string(kMostKeyScriptBytes + 1, '\n');
+  const std::string too_large =
+      ": it holds more than 1048576 bytes (1 MiB), the most a key script may hold\n";
   struct Row {
     std::vector<std::string> arguments;
     std::string error;  // the whole line on standard error, up to the usage
@@ -288,6 +310,14 @@ TEST(Session, CommandLineErrors) {
        "talvorin: cannot read the key script " + folder.path().string() + ": Is a directory\n"},
       {{"--keys=" + folder.file("keys.txt")},
        "talvorin: " + folder.file("keys.txt") + ":1: unknown key {Nope}"},
+      // A script beyond the largest, a file or a device with no end.
+      {{"--keys=" + folder.file("large.txt")},
+       "talvorin: cannot read the key script " + folder.file("large.txt") + too_large},
+      {{"--keys=/dev/zero"}, "talvorin: cannot read the key script /dev/zero" + too_large},
+      {{"--screenshots=" + folder.file("afile")},
+       "talvorin: the screenshot folder " + folder.file("afile") + " is not a folder\n"},
+      {{"--screenshots=" + folder.file("missing")},
+       "talvorin: the screenshot folder " + folder.file("missing") + " does not exist\n"},
   };
   for (const Row& row : rows) {
     ProgramRequest request;

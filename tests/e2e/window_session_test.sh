@@ -40,7 +40,8 @@ wait_for_window "$talvorin_pid"
 if [[ "$scenario" != close-at-prompt ]]; then
   # Without a window manager nothing places or focuses the window.
   xdotool windowmove --sync "$window" 0 0 2>/dev/null || xdotool windowmove "$window" 0 0
-  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  focus_window "$window"
+  wait_for_key_wait "$talvorin_pid"
 fi
 
 # Types $1 and Enter. The window reads its keys in order (a prompted read

@@ -16,7 +16,8 @@
 #   4. in another fresh copy of that root, scripts/run on the source tree
 #      installs the packages it needs, none of the test list (a test
 #      package may come in only as a dependency of one it needs), builds
-#      the program and starts it (--version).
+#      the program and starts it (--version), with nothing but the
+#      program's own line on standard output and the build's log kept.
 # Steps 3 and 4 need root (chroot) and debootstrap; the suite runs as root.
 set -euo pipefail
 if [[ $# -ne 1 ]]; then
@@ -145,11 +146,14 @@ object file: No such file or directory"
   (cd "$top" && git ls-files -z | xargs -0 cp --parents -t "$root/src/talvorin")
   start=$SECONDS
   # Two build jobs, as on the smallest machine the suite runs on.
-  if chroot "$root" sh -c 'apt-get update -qq && cd /src/talvorin && OMP_NUM_THREADS=2 scripts/run --version' \
-    >"$work/run.log" 2>&1; then
+  # What the program prints is all there is on standard output: the
+  # installation and the build say nothing there.
+  if chroot "$root" sh -c 'apt-get update -qq >&2 && cd /src/talvorin && OMP_NUM_THREADS=2 scripts/run --version' \
+    >"$work/run.out" 2>"$work/run.log"; then
     echo "scripts/run installed, built and started the program in $((SECONDS - start)) s"
-    [[ "$(tail -1 "$work/run.log")" == "talvorin $(dpkg-deb --field "$deb" Version)" ]] ||
-      fail "scripts/run ended with '$(tail -1 "$work/run.log")'"
+    [[ "$(cat "$work/run.out")" == "talvorin $(dpkg-deb --field "$deb" Version)" ]] ||
+      fail "scripts/run printed '$(head -c 2000 "$work/run.out")', not the version line alone"
+    [[ -s "$root/src/talvorin/build/run/build.log" ]] || fail "scripts/run kept no build log"
     installed="$(chroot "$root" dpkg-query -W -f='${Package}\n')"
     manual="$(chroot "$root" apt-mark showmanual)"
     for package in $("$top/scripts/setup" --list test-only); do

@@ -75,7 +75,8 @@ start_probe() {
   find_window
   # Without a window manager nothing places or focuses the window.
   xdotool windowmove --sync "$window" 0 0 2>/dev/null || xdotool windowmove "$window" 0 0
-  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  # Keys typed through XTEST (Print, the dead key) go to the focused window.
+  focus_window "$window"
 }
 
 # Waits for the probe to end; its exit status in $status.

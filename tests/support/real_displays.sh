@@ -117,6 +117,21 @@ wait_for_window() {
   fail "the window never shows"
 }
 
+# Gives the keyboard focus to the shown window $1 (see wait_for_window) and
+# waits until the X server says the window has it, so that the keys typed
+# next (xdotool key, xdotool type) go to the window. Without a window
+# manager nothing else gives it: the focus of a fresh X server follows the
+# pointer, and keys typed elsewhere are lost. Asking for the focus of a
+# window that is not shown yet fails, so it is asked for until it holds.
+focus_window() {
+  for _ in $(seq 1 1200); do
+    xdotool windowfocus "$1" 2>/dev/null || true
+    [[ "$(xdotool getwindowfocus 2>/dev/null)" == "$1" ]] && return 0
+    sleep 0.05
+  done
+  fail "the window never has the keyboard focus"
+}
+
 # Starts a window manager on the X display and waits until it is ready:
 # named on the root window (its check window), as a desktop's programs find
 # it.

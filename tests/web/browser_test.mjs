@@ -105,6 +105,178 @@ describe('the default session', () => {
     });
 });
 
+// Keys the browser has shortcuts for are the program's while it runs:
+// Ctrl+R (Ins), Ctrl+N (End), Ctrl+T (the function-key line) and F5 (no
+// use at a prompt, a key like any other at the key wait) give the native
+// screen and results file, and the page keeps every key from the browser.
+describe('the browser\'s shortcut keys', () => {
+  function recordKeyDowns() {
+    window.keyDowns = [];
+    // After the page's own handler, which listens in the capture phase.
+    window.addEventListener('keydown', (event) => {
+      window.keyDowns.push({ code: event.code, ctrl: event.ctrlKey,
+        prevented: event.defaultPrevented });
+    });
+  }
+
+  test('Ctrl+R, Ctrl+N, Ctrl+T and F5 reach the program and not the browser', async () => {
+    // 5, Home, insert mode, 1 before it, End, F5 (nothing), 1: 151 points.
+    const keys = '5{Home}{Ctrl+R}1{Ctrl+N}{F5}1\n{Ctrl+T}1';
+    const rest = '\n1\n0\n-0.5\n20\n\n\n{F5}\nteclas.txt\n';
+    const native = runNative(`${keys}{PrtSc}${rest}`);
+    const session = await browser.open({ beforeLoad: recordKeyDowns });
+    try {
+      await session.type(keys);
+      assertSameScreen(await session.canvas(), readFileSync(join(native, 'talvorin-001.png')),
+        'the function-key line at the potential prompt');
+      await session.type(rest);
+      assert.equal(await session.state(), 'ended');
+      assert.deepEqual(withoutDateLine(await session.download('teclas.txt')),
+        withoutDateLine(readFileSync(join(native, 'teclas.txt'))));
+      const keyDowns = await session.page.evaluate(() => window.keyDowns);
+      const shortcuts = keyDowns.filter(({ code, ctrl }) =>
+        code === 'F5' || (ctrl && ['KeyR', 'KeyN', 'KeyT'].includes(code)));
+      assert.deepEqual(shortcuts.map(({ code }) => code), ['KeyR', 'KeyN', 'F5', 'KeyT', 'F5']);
+      assert.deepEqual(keyDowns.filter(({ prevented }) => !prevented), [],
+        'keys left to the browser');
+      assert.deepEqual(session.errors, []);
+    } finally {
+      await session.close();
+    }
+  });
+
+  // In the page's full screen the keyboard is locked to the page, so that
+  // the browser's reserved keys (Ctrl+N, Ctrl+T, Ctrl+W) reach it too; out
+  // of full screen it is given back.
+  test('full screen locks the keyboard to the page', async () => {
+    function recordLocks() {
+      window.keyboardLocks = [];
+      if (!navigator.keyboard) return;
+      const lock = navigator.keyboard.lock.bind(navigator.keyboard);
+      const unlock = navigator.keyboard.unlock.bind(navigator.keyboard);
+      navigator.keyboard.lock = (...keys) => { window.keyboardLocks.push('lock'); return lock(...keys); };
+      navigator.keyboard.unlock = () => { window.keyboardLocks.push('unlock'); unlock(); };
+    }
+    const session = await browser.open({ beforeLoad: recordLocks });
+    try {
+      assert.ok(await session.page.evaluate(() => Boolean(navigator.keyboard?.lock)),
+        'this chromium has the Keyboard Lock API');
+      await session.press({ name: 'Alt+Enter' });
+      await session.page.waitForFunction(() => window.keyboardLocks.length === 1, { timeout: 0 });
+      await session.press({ name: 'Alt+Enter' });
+      await session.page.waitForFunction(() => window.keyboardLocks.length === 2, { timeout: 0 });
+      assert.deepEqual(await session.page.evaluate(() => window.keyboardLocks), ['lock', 'unlock']);
+    } finally {
+      await session.close();
+    }
+  });
+});
+
+// A session under way is not lost without a word: a reload or a closed tab
+// asks first (the browser's leave-page dialog), and not once the run has
+// ended.
+describe('leaving the page', () => {
+  test('a reload or a close during a session asks first; after the end it does not', async () => {
+    const session = await browser.open();
+    const dialogs = [];
+    session.page.on('dialog', (dialog) => {
+      dialogs.push(dialog.type());
+      dialog.dismiss();
+    });
+    try {
+      await session.type('12');
+      const typed = await session.canvas();
+      // Dismissed, the reload does not happen: the session goes on.
+      await session.page.evaluate(() => location.reload());
+      assert.deepEqual(dialogs, ['beforeunload']);
+      assert.equal(await session.state(), 'waiting');
+      assert.deepEqual(await session.canvas(), typed);
+      const asked = new Promise((resolve) => session.page.once('dialog', resolve));
+      await session.page.close({ runBeforeUnload: true });
+      await asked;
+      assert.deepEqual(dialogs, ['beforeunload', 'beforeunload']);
+      assert.equal(session.page.isClosed(), false);
+      // The break, then the closing key: the end.
+      await session.type('{Ctrl+C}x');
+      assert.equal(await session.state(), 'ended');
+      await Promise.all([session.page.waitForNavigation({ timeout: 0 }),
+        session.page.evaluate(() => location.reload())]);
+      await session.idle();
+      assert.equal(await session.state(), 'waiting');
+      assert.deepEqual(dialogs, ['beforeunload', 'beforeunload']);
+    } finally {
+      await session.close();
+    }
+  });
+});
+
+// After the end the final screen stays: Enter (or any other key) does not
+// start a new run; the button or F2, which the page names, do.
+describe('the end', () => {
+  test('Enter keeps the final screen; F2 starts a new run', async () => {
+    // Counts the page's unloads where a reload keeps the count: a reload
+    // asked for runs beforeunload at once, before the next key is sent.
+    function countLeaving() {
+      window.addEventListener('beforeunload', () => {
+        sessionStorage.setItem('leaving', String(Number(sessionStorage.getItem('leaving')) + 1));
+      });
+    }
+    const leaving = () => session.page.evaluate(() => Number(sessionStorage.getItem('leaving')));
+    const native = runNative(`${kDefault}${kToAnother}\n{PrtSc}\n`);
+    const session = await browser.open({ beforeLoad: countLeaving });
+    try {
+      await session.type(`${kDefault}${kToAnother}\n\n`);
+      assert.equal(await session.state(), 'ended');
+      const final = await session.canvas();
+      assertSameScreen(final, readFileSync(join(native, 'talvorin-001.png')), 'the final screen');
+      assert.equal(await session.page.evaluate(() => document.activeElement.id), 'screen');
+      assert.match(await session.page.$eval('#ended', (panel) => panel.textContent), /F2/);
+      for (const key of ['Enter', 'Space', 'x']) await session.page.keyboard.press(key);
+      assert.equal(await leaving(), 0);
+      assert.equal(await session.state(), 'ended');
+      assert.deepEqual(await session.canvas(), final);
+      await Promise.all([session.page.waitForNavigation({ timeout: 0 }),
+        session.page.keyboard.press('F2')]);
+      await session.idle();
+      assert.equal(await session.state(), 'waiting');
+      assert.equal(await leaving(), 1);
+    } finally {
+      await session.close();
+    }
+  });
+});
+
+// The help, from the toolbar: what the program is, its keys, the
+// downloads. While it is open the keys are the help's; Esc closes it and
+// gives the keyboard back to the program.
+describe('the help', () => {
+  test('opens from the toolbar, names the keys and closes with Esc', async () => {
+    const session = await browser.open();
+    try {
+      const before = await session.canvas();
+      await session.page.click('#help-button');
+      assert.equal(await session.page.$eval('#help', (help) => help.open), true);
+      const text = await session.page.$eval('#help', (help) => help.textContent);
+      for (const named of ['Numerov', 'Ctrl+R', 'Ctrl+N', 'Ctrl+T', 'F5', 'Esc', 'Alt+Intro',
+        'ImprPant', 'talvorin-001.png', 'Bad file name', 'F2']) {
+        assert.ok(text.includes(named), `the help does not name ${named}`);
+      }
+      await session.page.keyboard.press('7');
+      assert.deepEqual(await session.canvas(), before, 'a key reached the program under the help');
+      await session.page.keyboard.press('Escape');
+      await session.page.waitForFunction(() => !document.getElementById('help').open,
+        { timeout: 0 });
+      assert.equal(await session.page.evaluate(() => document.activeElement.id), 'screen');
+      const native = runNative('7{PrtSc}x');
+      await session.type('7');
+      assertSameScreen(await session.canvas(), readFileSync(join(native, 'talvorin-001.png')),
+        'the key after the help');
+    } finally {
+      await session.close();
+    }
+  });
+});
+
 // Sessions that end at a key wait of the program: the canvas there is the
 // native program's screen at the same key, then a key ends the run.
 const kKeyWaits = [

@@ -139,8 +139,9 @@ export class Browser {
       executablePath: process.env.TALVORIN_CHROMIUM || '/usr/bin/chromium',
       headless: true,
       // TALVORIN_CHROMIUM_FLAG adds one flag (the benchmarks' comparisons
-      // of V8's compilers: --js-flags=...).
-      args: ['--no-sandbox', '--disable-gpu',
+      // of V8's compilers: --js-flags=...). Chromium refuses to start its
+      // sandbox as root: only there is it run without.
+      args: [...(process.getuid?.() === 0 ? ['--no-sandbox'] : []), '--disable-gpu',
         soundNeedsGesture ? '--autoplay-policy=user-gesture-required'
                           : '--autoplay-policy=no-user-gesture-required',
         ...(process.env.TALVORIN_CHROMIUM_FLAG ? [process.env.TALVORIN_CHROMIUM_FLAG] : [])],

@@ -22,9 +22,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/keys/display.h"
@@ -57,6 +59,7 @@ using platform::SessionKeys;
 
 constexpr int kStandardInput = 0;
 constexpr int kStandardOutput = 1;
+constexpr std::size_t kMostKeyScriptBytes = std::size_t{1} << 20;
 
 bool is_dev_null(int fd) {
   struct stat stream = {};
@@ -101,14 +104,17 @@ StartupFacts detect_facts(const PlatformOptions& options, std::string& notice) {
 
 // The key script is read whole at start-up, so that a file that cannot be
 // read (missing, a folder, not readable) is refused with its reason before
-// anything else happens, instead of running as an empty script.
+// anything else happens, instead of running as an empty script. A script
+// of more than kMostKeyScriptBytes is refused as well, found while reading
+// (a pipe or a device such as /dev/zero has no size to look at first): a
+// whole session is a few dozen bytes, and the keys of a script take a
+// few times its size in memory.
 std::vector<KeyAction> read_key_script(const std::string& file_name) {
-  const auto refuse = [&file_name](int error) {
-    throw StartupError{"cannot read the key script " + file_name + ": " +
-                       std::generic_category().message(error)};
+  const auto refuse = [&file_name](const std::string& why) {
+    throw StartupError{"cannot read the key script " + file_name + ": " + why};
   };
   const int fd = ::open(file_name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) refuse(errno);
+  if (fd < 0) refuse(std::generic_category().message(errno));
   std::string text;
   std::array<char, 4096> buffer = {};
   for (;;) {
@@ -117,13 +123,32 @@ std::vector<KeyAction> read_key_script(const std::string& file_name) {
     if (count < 0) {
       const int error = errno;
       ::close(fd);
-      refuse(error);
+      refuse(std::generic_category().message(error));
     }
     if (count == 0) break;
+    if (text.size() + static_cast<std::size_t>(count) > kMostKeyScriptBytes) {
+      ::close(fd);
+      refuse("it holds more than " + std::to_string(kMostKeyScriptBytes) +
+             " bytes (1 MiB), the most a key script may hold");
+    }
     text.append(buffer.data(), static_cast<std::size_t>(count));
   }
   ::close(fd);
   return platform::parse_key_script(text, file_name);
+}
+
+// Why the screenshot folder cannot be used, or nothing when it can.
+std::optional<std::string> unusable_screenshot_folder(const std::string& folder) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(folder, error);
+  if (status.type() == std::filesystem::file_type::not_found) {
+    return "the screenshot folder " + folder + " does not exist";
+  }
+  if (error) return "the screenshot folder " + folder + " cannot be used: " + error.message();
+  if (status.type() != std::filesystem::file_type::directory) {
+    return "the screenshot folder " + folder + " is not a folder";
+  }
+  return std::nullopt;
 }
 
 class PlatformSession final : public Platform {
@@ -137,9 +162,10 @@ class PlatformSession final : public Platform {
     set_process_signals();
     std::optional<std::vector<KeyAction>> script;
     if (options.keys_file) script = read_key_script(*options.keys_file);
-    if (options.screenshots_folder != "." &&
-        !std::filesystem::is_directory(options.screenshots_folder)) {
-      throw StartupError{"the screenshot folder " + options.screenshots_folder + " does not exist"};
+    if (options.screenshots_folder != ".") {
+      if (auto why = unusable_screenshot_folder(options.screenshots_folder)) {
+        throw StartupError{std::move(*why)};
+      }
     }
 
     std::string notice;
@@ -206,6 +232,8 @@ class PlatformSession final : public Platform {
     standard_output_.flush();
     if (display_) display_->restore();
     platform::restore_terminal();
+    for (const std::string& line : untold_screenshot_failures_) std::fputs(line.c_str(), stderr);
+    untold_screenshot_failures_.clear();
   }
 
  private:
@@ -220,7 +248,9 @@ class PlatformSession final : public Platform {
 
   // PrtSc: the screen as it stands, without the line editor's cursor mark.
   // A screenshot that cannot be written is no failure of the program's: the
-  // bell says so (and the window's title, which shows the outcome).
+  // bell says so, and why is told where the user looks: the window's title,
+  // else a line on standard error. The terminal's line waits until its
+  // screen is given back, so that the program's screen does not hide it.
   void take_screenshot() {
     platform::ScreenshotOutcome outcome;
     try {
@@ -232,7 +262,17 @@ class PlatformSession final : public Platform {
     } catch (const std::filesystem::filesystem_error& error) {
       outcome = {.saved = false, .detail = error.code().message()};
     }
-    if (!outcome.saved) display_->ring();
+    if (!outcome.saved) {
+      display_->ring();
+      if (window_ == nullptr) {
+        const std::string line = "talvorin: screenshot not saved: " + outcome.detail + "\n";
+        if (display_choice_ == DisplayChoice::Terminal) {
+          untold_screenshot_failures_.push_back(line);
+        } else {
+          std::fputs(line.c_str(), stderr);
+        }
+      }
+    }
     if (window_ != nullptr) window_->screenshot_taken(outcome);
   }
 
@@ -248,6 +288,8 @@ class PlatformSession final : public Platform {
   PosixFileSystem file_system_;
   SystemClock clock_;
   StandardOutput standard_output_;
+  // The terminal's screenshot failures, told on standard error at restore().
+  std::vector<std::string> untold_screenshot_failures_;
 };
 
 }  // namespace
