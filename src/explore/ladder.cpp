@@ -17,23 +17,51 @@ struct Ladder::Search {
   LevelQuestion question;
   std::thread thread;
   std::atomic<bool> done = false;
+  // Set when a newer question (or the explorer's end) drops this one: the
+  // search stops at its next finished state.
+  std::atomic<bool> dropped = false;
   std::mutex mutex;
   Answer result;  // under `mutex`, once `done`
 };
 
+namespace {
+
+// Thrown through the search from its progress when its question is dropped.
+struct Dropped {};
+
+class DropWatch final : public LevelProgress {
+ public:
+  explicit DropWatch(const std::atomic<bool>& dropped) : dropped_(dropped) {}
+  void state_done(const BoundState& /*state*/, int /*done*/, int /*total*/) override {
+    if (dropped_) throw Dropped{};
+  }
+
+ private:
+  const std::atomic<bool>& dropped_;
+};
+
+}  // namespace
+
 Ladder::Ladder(bool in_background) : in_background_(in_background) {}
 
 Ladder::~Ladder() {
-  if (search_ && search_->thread.joinable()) search_->thread.join();
+  if (search_ && search_->thread.joinable()) {
+    search_->dropped = true;
+    search_->thread.join();
+  }
 }
 
 Ladder::Answer Ladder::answer(const Search& search) {
   Answer answer;
   try {
-    for (const BoundState& state : find_bound_states(search.question)) {
+    DropWatch watch(search.dropped);
+    const LevelSearch found = search_bound_states(search.question, {.progress = &watch});
+    for (const BoundState& state : found.states) {
       answer.rungs.push_back(Rung{state.n, state.nodes, state.grid_energy});
     }
-    if (answer.rungs.empty()) answer.failure = "sin estados ligados";
+    if (answer.rungs.empty()) answer.failure = found.reason;
+  } catch (const Dropped&) {
+    answer.failure = "dropped";
   } catch (const std::exception& error) {
     answer.failure = error.what();
   }
@@ -41,9 +69,12 @@ Ladder::Answer Ladder::answer(const Search& search) {
 }
 
 void Ladder::start(const PotentialInputs& potential, int l, Real npts, Real rmax) {
-  // The search before this one is not waited for: its thread goes on to its
-  // end alone and its answer is dropped.
-  if (search_ && search_->thread.joinable()) search_->thread.detach();
+  // The search before this one is not waited for: it is dropped, and its
+  // thread stops at its next state alone.
+  if (search_ && search_->thread.joinable()) {
+    search_->dropped = true;
+    search_->thread.detach();
+  }
   search_ = std::make_shared<Search>();
   search_->question.potential = potential;
   search_->question.l = l;

@@ -1066,12 +1066,18 @@ class Search {
   }
 
   // Runs the jobs through the workers, or in order here; a failure of a
-  // job is raised here once every job has ended.
+  // job (the progress's own included, which is how a caller stops a search
+  // it no longer wants) leaves the jobs not begun yet undone, and is raised
+  // here once every job begun has ended.
   void run_jobs(std::size_t count, const std::function<void(std::size_t)>& job) {
     std::mutex failed;
     std::exception_ptr failure;
     const auto guarded = [&](std::size_t k) {
       try {
+        {
+          const std::lock_guard<std::mutex> lock(failed);
+          if (failure) return;
+        }
         job(k);
       } catch (...) {
         const std::lock_guard<std::mutex> lock(failed);

@@ -136,7 +136,9 @@ struct LevelSearch {
 
 // Told as each state is finished, with the number finished so far and the
 // number being listed. The search calls it from the thread that finished
-// the state, one call at a time.
+// the state, one call at a time. An exception it throws stops the search:
+// the states not begun are left undone, and the exception comes out of
+// search_bound_states once the states begun have ended.
 class LevelProgress {
  public:
   virtual ~LevelProgress() = default;

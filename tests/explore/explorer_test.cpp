@@ -10,7 +10,9 @@
 
 #include "dialogue/text_screen.h"
 #include "explore/explorer_view.h"
+#include "explore/ladder.h"
 #include "explore/trial.h"
+#include "numerics/bound_states.h"
 #include "results/number_forms.h"
 #include "support/scripted_keys.h"
 #include "support/silent_bell.h"
@@ -183,6 +185,40 @@ TEST(Explorer, HeldKeysAreDrawnOnceTheyAreAllIn) {
   EXPECT_EQ(exploration.state.E.value(), E.value());
   EXPECT_EQ(row_text(exploration.screen, 1).substr(0, 2 + significant_text(E, 9).size()),
             "E=" + significant_text(E, 9));
+}
+
+// The ladder's search on its thread: a newer question drops the one before,
+// whose answer never shows, and the ladder can be dropped while searching.
+TEST(ExplorerLadder, ANewQuestionDropsTheOneBefore) {
+  Ladder ladder(true);
+  ladder.start(hydrogen(), 0, Real(2001.0f), Real(40.0f));
+  ladder.start(hydrogen(), 1, Real(2001.0f), Real(40.0f));
+  ladder.wait();
+  ASSERT_TRUE(ladder.ready());
+  ASSERT_FALSE(ladder.rungs().empty()) << ladder.failure();
+  EXPECT_EQ(ladder.rungs().front().n, 2) << "the 2p, the lowest state of L = 1";
+
+  Ladder dropped(true);
+  dropped.start(hydrogen(), 0, Real(16383.0f), Real(200.0f));
+}  // the second ladder's destruction ends its search
+
+// A search whose progress throws stops before the states not begun.
+TEST(ExplorerLadder, AProgressThatThrowsStopsTheSearch) {
+  struct Stop {};
+  class StopAtFirst final : public LevelProgress {
+   public:
+    void state_done(const BoundState& /*state*/, int /*done*/, int /*total*/) override {
+      ++told;
+      throw Stop{};
+    }
+    int told = 0;
+  };
+  StopAtFirst progress;
+  LevelQuestion question;
+  question.potential = hydrogen();
+  question.count = 5;
+  EXPECT_THROW(search_bound_states(question, {.progress = &progress}), Stop);
+  EXPECT_EQ(progress.told, 1);
 }
 
 }  // namespace
