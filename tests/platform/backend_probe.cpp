@@ -11,6 +11,9 @@
 //       the box of pixels that are not black in an xwd picture: "x y w h"
 //   backend_probe png FILE
 //       a screenshot's size, palette entry 0 and the colour numbers it holds
+//   backend_probe png-text FILE
+//       the 25 text rows a screenshot shows, one a line (a cell that is no
+//       character reads '?')
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -26,6 +29,7 @@
 #include "platform/platform.h"
 #include "platform/screenshots/screenshot.h"
 #include "support/key_text.h"
+#include "support/screen_text.h"
 
 namespace talvorin {
 namespace {
@@ -202,6 +206,12 @@ int png_summary(const char* path) {
   return 0;
 }
 
+int png_text(const char* path) {
+  const ScreenPicture picture = read_png(path);
+  for (int row = 1; row <= kTextRows; ++row) std::cout << testing::text_row(picture, row) << '\n';
+  return 0;
+}
+
 }  // namespace
 }  // namespace talvorin
 
@@ -210,6 +220,7 @@ int main(int argc, char** argv) {
   if (command == "run" && argc >= 3) return talvorin::run(argc, argv);
   if (command == "xwd-box" && argc == 3) return talvorin::xwd_box(argv[2]);
   if (command == "png" && argc == 3) return talvorin::png_summary(argv[2]);
-  std::cerr << "usage: backend_probe run LOG [options] | xwd-box FILE | png FILE\n";
+  if (command == "png-text" && argc == 3) return talvorin::png_text(argv[2]);
+  std::cerr << "usage: backend_probe run LOG [options] | xwd-box FILE | png FILE | png-text FILE\n";
   return 2;
 }

@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# The explorer for real: in tmux through the terminal back end (80 x 24 and
+# 120 x 40), and in its SDL window under Xvfb, driven by real key presses.
+# The same keys given as a key script to the invisible display make the
+# reference: the terminal's pane shows its text rows, the window's PrtSc
+# writes its very picture.
+#
+#   explore_display_test.sh TALVORIN PROBE SCENARIO
+#   SCENARIO: terminal-80x24 | terminal-120x40 | window
+set -euo pipefail
+talvorin="$1"
+probe="$2"
+scenario="$3"
+
+work="$(mktemp -d)"
+source "$(dirname "$0")/../support/real_displays.sh"
+fail() {
+  echo "FAILED: $*" >&2
+  echo "--- pane:" >&2
+  pane >&2 2>/dev/null || true
+  echo "--- output:" >&2
+  cat "$work/out" >&2 2>/dev/null || true
+  exit 1
+}
+
+# Hydrogen from the explorer's defaults: Enter marks the 1s, Tab goes to
+# the 2s.
+options=(explore --potential=1)
+mkdir "$work/none" "$work/shots"
+printf '{Enter}{Tab}{PrtSc}{Esc}' >"$work/keys.txt"
+"$talvorin" "${options[@]}" --display=none --keys="$work/keys.txt" --screenshots="$work/none" ||
+  fail "the invisible display's exploration failed"
+expected="$work/none/talvorin-001.png"
+"$probe" png-text "$expected" >"$work/expected.txt"
+expected_rows="$(head -2 "$work/expected.txt")"
+grep -q "nodos=1" <<<"$expected_rows" || fail "the reference is not at the 2s: $expected_rows"
+
+case "$scenario" in
+  terminal-*)
+    size="${scenario#terminal-}"
+    tmux_ new-session -d -s t -x "${size%x*}" -y "${size#*x}" \
+      "sh -c 'cd $work; $talvorin ${options[*]} --display=terminal 2>err; echo \$? > status; sleep 600'"
+    # The ladder is searched beside the keys: once its states show, the
+    # keys reach what the reference saw.
+    wait_for_pane "1s"
+    program="$(pane_program talvorin)" || fail "no talvorin in the pane"
+    wait_for_key_wait "$program"
+    tmux_ send-keys -t t Enter
+    tmux_ send-keys -t t Tab
+    # The pane's first two rows are the screen's text rows 1 and 2.
+    wait_until bash -c '[[ "$(tmux -L '"$tmux_socket"' -f /dev/null capture-pane -p -t t | head -2)" == "$1" ]]' \
+      _ "$expected_rows" || fail "the pane never shows the reference's rows: $expected_rows"
+    tmux_ send-keys -t t Escape
+    wait_until test -s "$work/status" || fail "talvorin did not end"
+    [[ "$(cat "$work/status")" == 0 ]] || fail "exit status $(cat "$work/status")"
+    ;;
+  window)
+    start_xvfb 1280x1024
+    export SDL_AUDIODRIVER=dummy
+    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+    setxkbmap us
+    (cd "$work" && exec "$talvorin" "${options[@]}" --display=window --screenshots="$work/shots") \
+      </dev/null >"$work/out" 2>&1 &
+    talvorin_pid=$!
+    x_pids+=("$talvorin_pid")
+    wait_for_window "$talvorin_pid"
+    xdotool windowmove --sync "$window" 0 0 2>/dev/null || xdotool windowmove "$window" 0 0
+    focus_window "$window"
+    # A PrtSc of the window's own is taken at once: shots are taken until
+    # one shows what is waited for.
+    taken=0
+    shot_showing() {
+      for _ in $(seq 1 600); do
+        taken=$((taken + 1))
+        local name
+        name="$(printf '%s/shots/talvorin-%03d.png' "$work" "$taken")"
+        xdotool key Print
+        wait_until test -s "$name" || fail "PrtSc wrote no picture $taken"
+        "$probe" png-text "$name" >"$work/shot.txt"
+        if "$@" "$work/shot.txt"; then
+          last_shot="$name"
+          return 0
+        fi
+        sleep 0.05
+      done
+      fail "no picture ever shows what is waited for"
+    }
+    ladder_shown() { grep -q "1s" "$1"; }
+    rows_expected() { [[ "$(head -2 "$1")" == "$expected_rows" ]]; }
+    shot_showing ladder_shown
+    wait_for_key_wait "$talvorin_pid"
+    xdotool key Return
+    xdotool key Tab
+    shot_showing rows_expected
+    cmp "$last_shot" "$expected" || fail "the window's picture differs from the reference's"
+    xdotool key Escape
+    for _ in $(seq 1 1200); do kill -0 "$talvorin_pid" 2>/dev/null || break; sleep 0.05; done
+    kill -0 "$talvorin_pid" 2>/dev/null && fail "talvorin did not end"
+    status=0
+    wait "$talvorin_pid" || status=$?
+    [[ "$status" == 0 ]] || fail "exit status $status"
+    ;;
+  *)
+    fail "unknown scenario $scenario"
+    ;;
+esac
+echo "explore $scenario: passed"
