@@ -140,8 +140,10 @@ void Explorer::to_next_state(bool upward) {
   ladder_.wait();
   settle_ladder();
   std::optional<Real> best;
-  for (const std::optional<Real>& E : state_energies_) {
-    if (!E) continue;
+  for (std::size_t k = 0; k < state_energies_.size(); ++k) {
+    const std::optional<Real>& E = state_energies_[k];
+    // The states on the ladder: those the grid's radius holds.
+    if (!E || !ladder_.rungs()[k].held) continue;
     const bool beyond = upward ? state_.E < *E : *E < state_.E;
     if (!beyond) continue;
     if (!best || (upward ? *E < *best : *best < *E)) best = E;
@@ -151,6 +153,7 @@ void Explorer::to_next_state(bool upward) {
     return;
   }
   state_.E = *best;
+  state_.step = starting_step(state_.E);
   state_.note.clear();
 }
 
@@ -196,6 +199,13 @@ std::optional<Real> Explorer::count_change_from(Real E, int nodes, bool upward) 
 std::optional<Real> Explorer::eigenvalue_near(Real E, int nodes) {
   const std::optional<int> count = nodes_at(E);
   if (!count) return std::nullopt;
+  const auto next = [](Real x, bool upward) {
+    return Real(std::nextafter(x.value(), upward ? 0.0f : -std::numeric_limits<float>::infinity()));
+  };
+  // E itself or its neighbour below, where the change lies right there.
+  if (*count == nodes && nodes_at(next(E, true)) == nodes + 1) return E;
+  if (*count == nodes + 1 && nodes_at(next(E, false)) == nodes) return next(E, false);
+  // Else the change nearest E, found by bisection.
   if (*count == nodes) {
     const std::optional<Real> beyond = count_change_from(E, nodes, true);
     if (!beyond) return E;

@@ -39,8 +39,8 @@ struct ExplorerState {
 enum class KeyRequest : unsigned char {
   None,           // nothing: the state changed (or not), draw it
   NewL,           // L changed: the ladder again, the mark forgotten
-  NextState,      // Tab: E to the next state up the ladder
-  PreviousState,  // Shift+Tab: E to the next state down
+  NextState,      // Tab: E to the next state up the ladder, its step anew
+  PreviousState,  // Shift+Tab: E to the next state down, its step anew
   Converge,       // Enter: the eigenvalue nearest E, marked
   TypeEnergy,     // E: an energy typed on the bottom row
   Leave,          // Esc: the end of the exploration

@@ -163,9 +163,12 @@ void draw_ladder(TextScreen& screen, const ExplorerState& state, const LadderVie
     return;
   }
   line(canvas, kLadderAxisPx, kLadderTopPx, kLadderAxisPx, kPlotBottomPx, kAxis);
+  // The states of the atom: those the grid's radius holds (those it cuts,
+  // higher up, are states of the box).
+  const auto shown = [](const Rung& rung) { return rung.grid_energy && rung.held; };
   double top_n = effective_n(state.E.value());
   for (const Rung& rung : rungs) {
-    if (rung.grid_energy) top_n = std::max(top_n, effective_n(rung.grid_energy->value()));
+    if (shown(rung)) top_n = std::max(top_n, effective_n(rung.grid_energy->value()));
   }
   top_n *= 1.1;
   const auto row_of = [&](double E) {
@@ -173,7 +176,7 @@ void draw_ladder(TextScreen& screen, const ExplorerState& state, const LadderVie
   };
   bool labelled[kTextRows + 1] = {};
   for (const Rung& rung : rungs) {
-    if (!rung.grid_energy) continue;
+    if (!shown(rung)) continue;
     const double row = row_of(rung.grid_energy->value());
     const bool marked = state.marked && state.marked_nodes == rung.nodes;
     line(canvas, kLadderAxisPx - 4, row, kLadderAxisPx + 12, row, marked ? kMarked : kText);

@@ -24,6 +24,9 @@ struct Rung {
   int n = 0;  // nodes + l + 1
   int nodes = 0;
   std::optional<Real> grid_energy;  // none where the dialogue's grid has none
+  // Whether the grid's radius holds the state; one it cuts is a state of
+  // the box more than of the atom.
+  bool held = true;
 };
 
 class Ladder {
