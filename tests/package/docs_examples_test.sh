@@ -14,7 +14,9 @@
 #     manual-sodium      the manual page's sodium answers, typed as a key
 #                        script up to a results file, give a 3s function that
 #                        comes into the origin as P ~ r does: the grid has
-#                        points enough near the nucleus.
+#                        points enough near the nucleus;
+#     manual-explore     the manual page's explorer example marks sodium's
+#                        3s and exports it at the energy the page names.
 set -euo pipefail
 talvorin="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 guide="$2"
@@ -105,6 +107,14 @@ case "$scenario" in
       END { off = 2 * p[1] - p[2]; if (off < 0) off = -off
             if (off >= 0.01 * largest) { print "P(1) " p[1] ", P(2) " p[2] ", largest " largest; exit 1 } }' \
       <(tr -d '\r' <"$work/sodio.txt") || fail "the sodium function does not come into the origin"
+    ;;
+  manual-explore)
+    manual_block "Sodium's 3s state in the explorer" | run_commands
+    [[ -s "$work/3s.csv" ]] || fail "no 3s.csv"
+    named="$(manual_text | tr -s ' \n' '  ' | sed -n 's/.*Enter marks it (E = \([-0-9.]*\)).*/\1/p')"
+    [[ -n "$named" ]] || fail "the manual page names no energy for the 3s"
+    [[ "$(sed -n 2p "$work/3s.csv" | cut -d, -f2)" == "$named" ]] ||
+      fail "3s.csv is not at $named: $(sed -n 2p "$work/3s.csv")"
     ;;
   *)
     echo "unknown scenario $scenario" >&2
