@@ -187,6 +187,29 @@ TEST(Explorer, HeldKeysAreDrawnOnceTheyAreAllIn) {
             "E=" + significant_text(E, 9));
 }
 
+// E types an energy on the bottom row with the dialogue's own editor: a
+// refused answer is told as the dialogue tells it, and asked again.
+TEST(Explorer, AnEnergyTypedOnTheBottomRowWithTheDialoguesRefusals) {
+  std::vector<Key> keys = {Key::character('e')};
+  for (const Key key : testing::typed("abc\n-0.3\n")) keys.push_back(key);
+  Exploration exploration(keys);
+  bool refused = false;
+  exploration.keys.on_wait = [&](std::size_t) {
+    for (int row = 1; row <= kTextRows; ++row) {
+      refused = refused || row_text(exploration.screen, row) == "Redo from start";
+    }
+  };
+  exploration.run(hydrogen_start(-0.45f));
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(exploration.state.E.value(), -0.3f);
+  EXPECT_FLOAT_EQ(exploration.state.step.value(), 0.001f) << "a step fit for the energy typed";
+
+  Exploration positive({Key::character('E'), Key::character('1'), kEnter});
+  positive.run(hydrogen_start(-0.45f));
+  EXPECT_EQ(positive.state.E.value(), -0.45f) << "the explorer keeps to bound states";
+  EXPECT_EQ(row_text(positive.screen, 2), "la energia debe ser negativa");
+}
+
 // The ladder's search on its thread: a newer question drops the one before,
 // whose answer never shows, and the ladder can be dropped while searching.
 TEST(ExplorerLadder, ANewQuestionDropsTheOneBefore) {
