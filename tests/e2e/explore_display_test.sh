@@ -93,6 +93,11 @@ case "$scenario" in
     xdotool key Tab
     shot_showing rows_expected
     cmp "$last_shot" "$expected" || fail "the window's picture differs from the reference's"
+    # And what the window shows is that picture: each frame presents only
+    # the rows that changed since the one before, and none is left stale.
+    xwd -id "$window" -silent >"$work/window.xwd"
+    "$probe" xwd-shows "$work/window.xwd" "$expected" >"$work/shows.txt" ||
+      fail "the window does not show the screen: $(cat "$work/shows.txt")"
     xdotool key Escape
     for _ in $(seq 1 1200); do kill -0 "$talvorin_pid" 2>/dev/null || break; sleep 0.05; done
     kill -0 "$talvorin_pid" 2>/dev/null && fail "talvorin did not end"

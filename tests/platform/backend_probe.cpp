@@ -11,6 +11,9 @@
 //       the box of pixels that are not black in an xwd picture: "x y w h"
 //   backend_probe png FILE
 //       a screenshot's size, palette entry 0 and the colour numbers it holds
+//   backend_probe xwd-shows XWD PNG
+//       whether an xwd picture of the window shows the screen of a
+//       screenshot, each screen pixel at the middle of its place
 //   backend_probe png-text FILE
 //       the 25 text rows a screenshot shows, one a line (a cell that is no
 //       character reads '?')
@@ -20,6 +23,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -156,26 +160,36 @@ std::uint32_t card32(const std::string& bytes, std::size_t at) {
          std::uint32_t{static_cast<unsigned char>(bytes[at + 3])};
 }
 
-int xwd_box(const char* path) {
+// An xwd picture of 32 bits a pixel, as 0xRRGGBB values.
+struct XwdPicture {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::vector<std::uint32_t> pixels;
+  std::uint32_t at(std::uint32_t x, std::uint32_t y) const {
+    return pixels[std::size_t{y} * width + x];
+  }
+};
+
+std::optional<XwdPicture> read_xwd(const char* path) {
   std::ifstream file(path, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (bytes.size() < 100) return 1;
+  if (bytes.size() < 100) return std::nullopt;
   const std::uint32_t header_size = card32(bytes, 0);
-  const std::uint32_t width = card32(bytes, 16);
-  const std::uint32_t height = card32(bytes, 20);
+  XwdPicture picture;
+  picture.width = card32(bytes, 16);
+  picture.height = card32(bytes, 20);
   const std::uint32_t byte_order = card32(bytes, 28);
   const std::uint32_t bits_per_pixel = card32(bytes, 44);
   const std::uint32_t bytes_per_line = card32(bytes, 48);
   const std::uint32_t colours = card32(bytes, 76);
   if (bits_per_pixel != 32) {
     std::cerr << "only 32 bits a pixel are read\n";
-    return 1;
+    return std::nullopt;
   }
   const std::size_t pixels_at = header_size + std::size_t{colours} * 12;
-  if (bytes.size() < pixels_at + std::size_t{bytes_per_line} * height) return 1;
-  long left = width, top = height, right = -1, bottom = -1;
-  for (std::uint32_t y = 0; y < height; ++y) {
-    for (std::uint32_t x = 0; x < width; ++x) {
+  if (bytes.size() < pixels_at + std::size_t{bytes_per_line} * picture.height) return std::nullopt;
+  for (std::uint32_t y = 0; y < picture.height; ++y) {
+    for (std::uint32_t x = 0; x < picture.width; ++x) {
       const std::size_t at = pixels_at + std::size_t{y} * bytes_per_line + std::size_t{x} * 4;
       std::uint32_t pixel = 0;
       for (int i = 0; i < 4; ++i) {
@@ -183,13 +197,60 @@ int xwd_box(const char* path) {
             std::uint32_t{static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)])};
         pixel |= byte_order == 0 ? byte << (8 * i) : byte << (8 * (3 - i));
       }
-      if ((pixel & 0xFFFFFF) == 0) continue;
+      picture.pixels.push_back(pixel & 0xFFFFFF);
+    }
+  }
+  return picture;
+}
+
+// The box of the pixels that are not black: the screen's picture in the
+// window.
+struct Box {
+  long left = 0, top = 0, width = 0, height = 0;
+};
+Box picture_box(const XwdPicture& picture) {
+  long left = picture.width, top = picture.height, right = -1, bottom = -1;
+  for (std::uint32_t y = 0; y < picture.height; ++y) {
+    for (std::uint32_t x = 0; x < picture.width; ++x) {
+      if (picture.at(x, y) == 0) continue;
       left = std::min<long>(left, x), right = std::max<long>(right, x);
       top = std::min<long>(top, y), bottom = std::max<long>(bottom, y);
     }
   }
-  std::cout << left << ' ' << top << ' ' << (right - left + 1) << ' ' << (bottom - top + 1) << '\n';
+  return {left, top, right - left + 1, bottom - top + 1};
+}
+
+int xwd_box(const char* path) {
+  const std::optional<XwdPicture> picture = read_xwd(path);
+  if (!picture) return 1;
+  const Box box = picture_box(*picture);
+  std::cout << box.left << ' ' << box.top << ' ' << box.width << ' ' << box.height << '\n';
   return 0;
+}
+
+// Whether the window's picture shows the screenshot's screen: at the middle
+// of each screen pixel's place in the window (where the window's smooth
+// scaling mixes nothing but that pixel's own colour), its displayed colour.
+int xwd_shows(const char* xwd, const char* png) {
+  const std::optional<XwdPicture> window = read_xwd(xwd);
+  if (!window) return 1;
+  const ScreenPicture screen = read_png(png);
+  const Box box = picture_box(*window);
+  long differing = 0;
+  for (int row = 0; row < kScreenHeightPx; ++row) {
+    const auto y =
+        static_cast<std::uint32_t>(box.top + (2 * row + 1) * box.height / (2 * kScreenHeightPx));
+    for (int column = 0; column < kScreenWidthPx; ++column) {
+      const auto x = static_cast<std::uint32_t>(box.left + (2 * column + 1) * box.width /
+                                                               (2 * kScreenWidthPx));
+      const Rgb colour = screen.palette[screen.colour_numbers[pixel_index(column, row)] & 15];
+      const std::uint32_t expected =
+          (std::uint32_t{colour.red} << 16) | (std::uint32_t{colour.green} << 8) | colour.blue;
+      if (window->at(x, y) != expected) ++differing;
+    }
+  }
+  std::cout << differing << " of " << kScreenWidthPx * kScreenHeightPx << " pixels differ\n";
+  return differing == 0 ? 0 : 1;
 }
 
 int png_summary(const char* path) {
@@ -221,6 +282,8 @@ int main(int argc, char** argv) {
   if (command == "xwd-box" && argc == 3) return talvorin::xwd_box(argv[2]);
   if (command == "png" && argc == 3) return talvorin::png_summary(argv[2]);
   if (command == "png-text" && argc == 3) return talvorin::png_text(argv[2]);
-  std::cerr << "usage: backend_probe run LOG [options] | xwd-box FILE | png FILE | png-text FILE\n";
+  if (command == "xwd-shows" && argc == 4) return talvorin::xwd_shows(argv[2], argv[3]);
+  std::cerr << "usage: backend_probe run LOG [options] | xwd-box FILE | png FILE | png-text FILE"
+               " | xwd-shows XWD PNG\n";
   return 2;
 }
