@@ -28,6 +28,39 @@ std::string replaced(std::string text, std::string_view from, std::string_view t
   return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
 
+// A terminal session's closing key prompt is read off the screen the bytes
+// leave, not off the stream: on a busy machine a frame may be presented
+// while the prompt is being written, and the next frame draws the rest of
+// it after other rows (the split row below is one met under load).
+TEST(TerminalCheck, TheClosingKeyPromptIsReadOffTheScreen) {
+  const std::string enter = "\x1b[?1049h\x1b[?25l\x1b[0m\x1b[2J\x1b[H";
+  const std::string leave = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+  const std::string report =
+      "\x1b[2;1H\x1b[47m\x1b[34mDivision by zero in modul\x1b[2;27H TALVORIN at "
+      "address\x1b[2;48H0002:0011";
+  struct Row {
+    const char* what;
+    std::string bytes;
+    bool shown;
+  };
+  const Row rows[] = {
+      {"in one frame",
+       report + "\x1b[4;1HHit\x1b[4;5Hany\x1b[4;9Hkey\x1b[4;13Hto\x1b[4;16Hreturn"
+                "\x1b[4;23Hto\x1b[4;26Hsystem",
+       true},
+      {"split between two frames",
+       report + "\x1b[4;1HH\x1b[11;1H\xe2\xa1\x87\x1b[25;9H \x1b[4;2H\x1b[47m\x1b[34mit\x1b[4;5Hany"
+                "\x1b[4;9Hkey\x1b[4;13Hto\x1b[4;16Hreturn\x1b[4;23Hto\x1b[4;26Hsystem",
+       true},
+      {"not written", report, false},
+      {"its words on two rows", report + "\x1b[4;1HHit any key\x1b[5;1Hto return to system", false},
+      {"cleared away", report + "\x1b[4;1HHit any key to return to system\x1b[2J", false},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(shows_closing_key_prompt(enter + row.bytes + leave), row.shown) << row.what;
+  }
+}
+
 TEST(ResultsFileCheck, WellFormedFilesAreRead) {
   for (const char* name : {"hydrogen_default.txt", "velarquin.txt", "green_sellin_zachor.txt"}) {
     const auto bytes = testing::file_contents(std::string(TALVORIN_TEST_DATA_DIR) + "/e2e/" + name);

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "base/run_time_error.h"
+#include "platform/codepage/utf8.h"
 
 namespace talvorin::soak {
 
@@ -278,19 +279,61 @@ std::optional<ResultsHeader> read_results_file(std::string_view bytes, std::stri
 
 namespace {
 
-// The characters a terminal's bytes print, without escape sequences
-// (ESC [ … final byte) and blanks.
-std::string printed_letters(std::string_view bytes) {
-  std::string letters;
-  for (std::size_t at = 0; at < bytes.size(); ++at) {
-    if (bytes[at] == '\x1b' && at + 1 < bytes.size() && bytes[at + 1] == '[') {
-      at += 2;
-      while (at < bytes.size() && !(bytes[at] >= 0x40 && bytes[at] <= 0x7e)) ++at;
-    } else if (bytes[at] != ' ') {
-      letters += bytes[at];
+// The rows of the terminal's screen after `bytes`, each character a cell:
+// text goes where the cursor stands, ESC [ row ; column H moves it, ESC [ 2 J
+// clears the screen, a CR or LF moves it as a terminal does; any other escape
+// sequence (colours, modes) changes no cell. The soak's terminal has 30 rows
+// of 100 columns.
+std::vector<std::u32string> terminal_rows(std::string_view bytes) {
+  constexpr int kRows = 30;
+  constexpr int kColumns = 100;
+  std::vector<std::u32string> rows(kRows, std::u32string(kColumns, U' '));
+  int row = 1;
+  int column = 1;
+  for (std::size_t at = 0; at < bytes.size();) {
+    const auto byte = static_cast<unsigned char>(bytes[at]);
+    if (byte == 0x1b) {
+      if (at + 1 < bytes.size() && bytes[at + 1] == '[') {
+        std::size_t end = at + 2;
+        while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7e)) ++end;
+        if (end == bytes.size()) break;
+        const std::string_view parameters = bytes.substr(at + 2, end - at - 2);
+        if (bytes[end] == 'H') {
+          const std::size_t semicolon = parameters.find(';');
+          const auto number = [](std::string_view text) {
+            return text.empty() || !all_digits(text) ? 1 : std::stoi(std::string(text));
+          };
+          row = number(parameters.substr(0, semicolon));
+          column =
+              semicolon == std::string_view::npos ? 1 : number(parameters.substr(semicolon + 1));
+        } else if (bytes[end] == 'J' && parameters == "2") {
+          for (std::u32string& cells : rows) cells.assign(kColumns, U' ');
+        }
+        at = end + 1;
+      } else {
+        at += 2;  // another escape: no cell
+      }
+      continue;
     }
+    if (byte < 0x20) {
+      if (byte == '\r') column = 1;
+      if (byte == '\n') ++row;
+      ++at;
+      continue;
+    }
+    const platform::Utf8Decoded decoded = platform::decode_utf8(bytes.substr(at));
+    if (decoded.status != platform::Utf8Decoded::Status::Ok) {
+      ++at;
+      continue;
+    }
+    if (row >= 1 && row <= kRows && column >= 1 && column <= kColumns) {
+      rows[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)] =
+          decoded.character;
+    }
+    ++column;
+    at += decoded.length_bytes;
   }
-  return letters;
+  return rows;
 }
 
 // Status 0, nothing on standard error, no hang, no signal.
@@ -409,10 +452,7 @@ SessionOutcome check_terminal_session(const SessionPlan& plan, const testing::Pr
         shown(run.standard_output.substr(run.standard_output.size() -
                                          std::min<std::size_t>(run.standard_output.size(), 60))));
   }
-  // The screen writes blanks as cursor moves, so the words are looked for
-  // with every escape sequence and blank taken out.
-  const bool key_wait =
-      printed_letters(run.standard_output).find("Hitanykeytoreturntosystem") != std::string::npos;
+  const bool key_wait = shows_closing_key_prompt(run.standard_output);
   outcome.ending =
       key_wait ? "terminal: report or break, then the key wait" : "terminal: no key wait";
   if (!problems.empty()) return outcome;
@@ -421,6 +461,16 @@ SessionOutcome check_terminal_session(const SessionPlan& plan, const testing::Pr
     outcome.ending = "terminal: results file written";
   }
   return outcome;
+}
+
+bool shows_closing_key_prompt(std::string_view bytes) {
+  // What the terminal shows when the program leaves its own screen.
+  const std::size_t left = bytes.rfind("\x1b[?1049l");
+  if (left != std::string_view::npos) bytes = bytes.substr(0, left);
+  for (const std::u32string& row : terminal_rows(bytes)) {
+    if (row.find(U"Hit any key to return to system") != std::u32string::npos) return true;
+  }
+  return false;
 }
 
 }  // namespace talvorin::soak

@@ -40,6 +40,11 @@ SessionOutcome check_terminal_session(const SessionPlan& plan, const testing::Pr
                                       const std::filesystem::path& folder,
                                       std::string_view existing_before);
 
+// Whether the terminal that took `bytes` (the program's own screen, up to
+// where it leaves it) shows the closing key prompt "Hit any key to return
+// to system" on one of its rows.
+bool shows_closing_key_prompt(std::string_view bytes);
+
 // What the header of a well-formed results file says.
 struct ResultsHeader {
   int points = 0;     // npts, from the line "Valores de la función…"
