@@ -24,15 +24,8 @@ using testing::ProgramRequest;
 using testing::ProgramRun;
 using testing::run_key_script;
 using testing::run_talvorin;
+using testing::split;
 using testing::TemporaryFolder;
-
-std::vector<std::string> split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::string part;
-  std::istringstream stream(text);
-  while (std::getline(stream, part, separator)) parts.push_back(part);
-  return parts;
-}
 
 // The export's rows of one calculation: its E and its (r, P, P2) texts.
 struct Calculation {

@@ -24,15 +24,8 @@ using testing::kNobody;
 using testing::ProgramRequest;
 using testing::ProgramRun;
 using testing::run_talvorin;
+using testing::split;
 using testing::TemporaryFolder;
-
-std::vector<std::string> split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::string part;
-  std::istringstream stream(text);
-  while (std::getline(stream, part, separator)) parts.push_back(part);
-  return parts;
-}
 
 // Runs `talvorin levels --format=csv` with `options`. The bound is against
 // a program that hangs, not a speed check: the search takes seconds in the

@@ -148,6 +148,14 @@ std::optional<std::string> file_contents(const std::filesystem::path& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+std::vector<std::string> split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::string part;
+  std::istringstream stream(text);
+  while (std::getline(stream, part, separator)) parts.push_back(part);
+  return parts;
+}
+
 ProgramRun run_key_script(const std::filesystem::path& folder, const std::string& script,
                           const std::vector<std::string>& options, ProgramRequest request,
                           const std::string& command) {

@@ -76,6 +76,10 @@ ProgramRun run_key_script(const std::filesystem::path& folder, const std::string
                           const std::vector<std::string>& options = {}, ProgramRequest request = {},
                           const std::string& command = "");
 
+// The parts of a program's output between the separators (its lines, a
+// line's cells), the last one's end needing none.
+std::vector<std::string> split(const std::string& text, char separator);
+
 // The whole contents of a file, or nothing when it cannot be read.
 std::optional<std::string> file_contents(const std::filesystem::path& path);
 
