@@ -216,6 +216,30 @@ TEST(Explore, TheNodesChangeExactlyWhereTheOriginValueChangesSign) {
   EXPECT_EQ(changes, 2) << "the 1s and the 2s are passed";
 }
 
+// How an exploration ends: Esc and the script's end normally, Ctrl+C as
+// the dialogue's break ("*Break*", 130 with --fail-status).
+TEST(Explore, ItsEndings) {
+  struct Row {
+    const char* keys;
+    int status;
+    const char* written;  // on standard output, the console being none
+  };
+  const Row rows[] = {
+      {"{Up}{Esc}", 0, ""},
+      {"{Up}{Down}", 0, ""},
+      {"{Up}{Ctrl+C}", 130, "*Break*"},
+      {"{Ctrl+Break}", 130, "*Break*"},
+  };
+  for (const Row& row : rows) {
+    TemporaryFolder folder;
+    const ProgramRun run =
+        run_key_script(folder.path(), row.keys, {"--potential=1", "--fail-status"}, {}, "explore");
+    EXPECT_EQ(run.exit_status, row.status) << row.keys;
+    EXPECT_NE(run.standard_output.find(row.written), std::string::npos) << row.keys;
+    EXPECT_EQ(run.standard_error, "") << row.keys;
+  }
+}
+
 TEST(Explore, CommandLineFaults) {
   struct Row {
     std::vector<std::string> arguments;
