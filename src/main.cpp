@@ -1,37 +1,36 @@
-// Start-up of talvorin: the platform options, then the dialogue.
+// Start-up of talvorin: the command, else the platform options, then the
+// dialogue.
 //
-// The command line only chooses how the platform is provided (the display,
-// a key script, the screenshots folder, the export of computed functions);
-// the dialogue itself takes no arguments. `talvorin levels` is the
-// bound-state companion, with a command line of its own (left out of the
-// browser edition, whose page has no command line). The dialogue runs to
-// its end through the closing steps, which report a run-time error on
-// the console (the screen, or standard output when that is not the
-// console), close the results file and wait for a key where the console is
-// interactive; then the display is restored. The exit status is 0 however
-// the dialogue ended, unless --fail-status asks for 1 after a report and
-// 130 after a break.
+// `talvorin NAME ...` runs one of the edition's commands (program_commands.h:
+// `explore`, and `levels` in the installed program), each with a command
+// line of its own. Otherwise the command line only chooses how the platform
+// is provided (the display, a key script, the screenshots folder, the
+// export of computed functions); the dialogue itself takes no arguments.
+// The dialogue runs to its end through the closing steps, which report a
+// run-time error on the console (the screen, or standard output when that
+// is not the console), close the results file and wait for a key where the
+// console is interactive; then the display is restored. The exit status is
+// 0 however the dialogue ended, unless --fail-status asks for 1 after a
+// report and 130 after a break.
 #include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "app/explore_command.h"
 #include "app/held_export.h"
 #include "app/program.h"
 #include "dialogue/text_screen.h"
-#ifndef __EMSCRIPTEN__
-#include "levels/levels_command.h"
-#endif
+#include "program_commands.h"
 
 int main(int argc, char** argv) {
   using namespace talvorin;
 
-#ifndef __EMSCRIPTEN__
-  if (argc > 1 && std::string_view(argv[1]) == "levels") return run_levels_command(argc, argv);
-#endif
-  if (argc > 1 && std::string_view(argv[1]) == "explore") return run_explore_command(argc, argv);
+  if (argc > 1) {
+    for (const ProgramCommand& command : program_commands()) {
+      if (std::string_view(argv[1]) == command.name) return command.run(argc, argv);
+    }
+  }
 
   TextScreen screen;
   const Console console = open_console(argc, argv, screen);

@@ -1,22 +1,69 @@
 // The page's side of the browser edition: the canvas, the keyboard queue,
 // the bell, the downloads and the page's state, as the program's browser
-// display (src/platform/private/browser_display.cpp) calls them.
+// display (src/platform/browser/browser_display.cpp) calls them; and the
+// run the page starts, the dialogue or the explorer.
 //
 // document.body.dataset.state tells where the program is: "loading",
 // "running" (computing or drawing), "waiting" (for a key, the queue empty)
-// and "ended".
+// and "ended". document.body.dataset.mode is "dialogue" or "explore".
+//
+// The page's address chooses the run: none (or any other fragment) starts
+// the dialogue; #explore&potential=3&z=11&h=1.6644&d=0.584&n=11&l=0 starts
+// the explorer on that case, so that a link hands out a state. The
+// fragment's names are the explorer's options of the case (potential, z,
+// a, a1, a2, h, d, n, l, points, rmax, e); each value goes to the program
+// as the value of its option (--z=11), and the program parses them as on
+// its command line, with its messages. A name outside that list is
+// refused by the page: a link chooses a case, never what else the program
+// does (its exports, its files). The toolbar's "Explorar" opens a form
+// for the case, prefilled with hydrogen, that makes such an address.
+//
+// In the explorer an energy slider beside the screen moves E as the arrow
+// keys do: each mark it is dragged up or down is one Up or Down key in the
+// keyboard queue, so the program moves E by its step and draws the keys
+// that came together once, as it does for held keys. Let go, it goes back
+// to the middle; E stays where the program took it.
 //
 // While the program runs every key is the program's and is kept from the
-// browser (F5 and Ctrl+R do not reload the page); the page keeps Alt+Enter
+// browser (F5 and Ctrl+R do not reload the page, Tab does not move the
+// focus, F1 does not open the browser's help); the page keeps Alt+Enter
 // for its full screen, and the system keeps its own (the Windows or
 // Command key). In full screen the keyboard is locked to the page where
 // the browser can do it (the Keyboard Lock API), so that even the
 // browser's reserved Ctrl+N, Ctrl+T and Ctrl+W reach the program; holding
 // Esc leaves full screen there. The page's help (the toolbar's "Ayuda")
-// names all this. A reload or a closed tab during a session asks first.
-// After the end the final screen stays until the user asks for a new run,
-// with the button or F2.
+// names all this. A reload or a closed tab during a session asks first;
+// the form's start, which says that it ends the session, does not. After
+// the end the final screen stays until the user asks for a new run, with
+// the button or F2.
 'use strict';
+
+// The run the page's address asks for: { mode: 'dialogue' }, or
+// { mode: 'explore', values: [[name, value], ...] } with the program's
+// arguments, or with `refused` naming what the page does not take.
+Module.talvorinRun = (function () {
+  const kCaseNames = ['potential', 'z', 'a', 'a1', 'a2', 'h', 'd', 'n', 'l', 'points', 'rmax', 'e'];
+  const fragment = location.hash.replace(/^#/, '');
+  const items = fragment.split('&');
+  if (items[0] !== 'explore') return { mode: 'dialogue', values: [], arguments: [] };
+  const values = [];
+  for (const item of items.slice(1)) {
+    if (item === '') continue;
+    const equals = item.indexOf('=');
+    let name, value;
+    try {
+      name = decodeURIComponent(equals < 0 ? item : item.slice(0, equals));
+      value = equals < 0 ? '' : decodeURIComponent(item.slice(equals + 1));
+    } catch (error) {
+      return { mode: 'explore', values, arguments: [], refused: item };
+    }
+    if (!kCaseNames.includes(name)) return { mode: 'explore', values, arguments: [], refused: name };
+    values.push([name, value]);
+  }
+  return { mode: 'explore', values,
+    arguments: ['explore', ...values.map(([name, value]) => `--${name}=${value}`)] };
+})();
+if (Module.talvorinRun.refused === undefined) Module.arguments = Module.talvorinRun.arguments;
 
 Module.talvorinPage = (function () {
   const canvas = document.getElementById('screen');
@@ -25,7 +72,12 @@ Module.talvorinPage = (function () {
   const status = document.getElementById('status');
   const ended = document.getElementById('ended');
   const help = document.getElementById('help');
+  const explore = document.getElementById('explore');
+  const exploreForm = document.getElementById('explore-form');
+  const slider = document.getElementById('energy-slider');
   const storageKey = 'talvorin-screenshots';
+  const run = Module.talvorinRun;
+  document.body.dataset.mode = run.mode;
 
   // Physical keys by their USB HID usage codes, the numbers the program's
   // key table is indexed by.
@@ -52,6 +104,12 @@ Module.talvorinPage = (function () {
   let waiting = false;
   let image = null;
   let audio = null;
+  let presented = false;  // the program has opened its screen
+  const messages = [];    // what the program wrote on standard error
+
+  // The page's own dialogs (the help, the explorer's form) take the keys
+  // while they are open.
+  const dialogOpen = () => help.open || explore.open;
 
   // The browser's leave-page confirmation, while a session is under way.
   function holdSession(event) {
@@ -77,10 +135,69 @@ Module.talvorinPage = (function () {
   function showEnd() {
     setState('ended');
     ended.hidden = false;
-    if (!help.open) canvas.focus();
+    if (!dialogOpen()) canvas.focus();
   }
 
-  function newRun() { location.reload(); }
+  // An end before the program opened its screen: a case it refused (its
+  // message, as on the command line), or one the page refused.
+  function showRefusal(text, detail) {
+    document.getElementById('ended-text').textContent = text;
+    const shown = document.getElementById('ended-detail');
+    shown.textContent = detail;
+    shown.hidden = false;
+    document.getElementById('new-run').hidden = true;
+    showEnd();
+  }
+
+  // A new run once every download has started (a reload would drop them).
+  let reloadAfterDownloads = false;
+  function newRun() {
+    if (downloads.length > 0) {
+      reloadAfterDownloads = true;
+    } else {
+      location.reload();
+    }
+  }
+
+  // The downloads (PrtSc's pictures, the results file), one at a time and
+  // no faster than the browser takes them: Chromium drops the downloads of
+  // a page beyond ten a second, and PrtSc held or pressed fast asks for
+  // more. The blob's address is kept for a minute, long enough for the
+  // browser to have read it.
+  const kDownloadSpacing_ms = 150;
+  const downloads = [];
+  function startDownload() {
+    const { name, blob } = downloads[0];
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+    setTimeout(() => {
+      downloads.shift();
+      if (downloads.length > 0) {
+        startDownload();
+      } else if (reloadAfterDownloads) {
+        location.reload();
+      }
+    }, kDownloadSpacing_ms);
+  }
+
+  // Another run, which the user has asked for in the form: the session
+  // under way ends without the leave-page question. The address keeps the
+  // case, so it can be copied as a link.
+  function startRun(fragment) {
+    window.removeEventListener('beforeunload', holdSession);
+    if (fragment === '') {
+      location.assign(location.href.replace(/#.*$/, ''));
+    } else if (location.hash === '#' + fragment) {
+      location.reload();
+    } else {
+      location.hash = fragment;  // the page starts anew from hashchange
+    }
+  }
 
   function toggleFullScreen() {
     if (document.fullscreenElement) {
@@ -110,11 +227,11 @@ Module.talvorinPage = (function () {
 
   function keyDown(event) {
     startAudio();
-    // The help's keys are the help's own (Esc closes it).
-    if (help.open) return;
+    // The help's and the form's keys are their own (Esc closes them).
+    if (dialogOpen()) return;
     const state = document.body.dataset.state;
     if (state === 'ended') {
-      if (event.code === 'F2' && !event.repeat) {
+      if (event.code === 'F2' && !event.repeat && !document.getElementById('new-run').hidden) {
         event.preventDefault();
         newRun();
       }
@@ -183,8 +300,93 @@ Module.talvorinPage = (function () {
     help.scrollTop = 0;  // from its start, though the focus is on its button at the end
   });
   help.addEventListener('close', () => canvas.focus());
+
+  // The explorer's form: the case of the address, else hydrogen; only the
+  // chosen potential's parameters are shown and given.
+  const kFormNames = { 1: ['z'], 2: ['z', 'a', 'a1', 'a2'], 3: ['z', 'h', 'd', 'n'] };
+  const kGridNames = ['l', 'points', 'rmax', 'e'];
+  function showPotentialFields() {
+    const potential = exploreForm.elements.potential.value;
+    for (const group of exploreForm.querySelectorAll('[data-potential]')) {
+      group.hidden = !group.dataset.potential.split(' ').includes(potential);
+    }
+  }
+  function fillForm() {
+    exploreForm.reset();
+    const given = run.mode === 'explore' && run.refused === undefined ? run.values
+      : [['potential', '1'], ['z', '1'], ['l', '0']];
+    for (const [name, value] of given) {
+      const field = exploreForm.elements[name];
+      if (!field) continue;
+      if (field.tagName === 'SELECT' && ![...field.options].some((o) => o.value === value)) continue;
+      field.value = value;
+    }
+    showPotentialFields();
+    document.getElementById('explore-ends-session').hidden =
+      document.body.dataset.state === 'ended';
+    document.getElementById('to-dialogue').hidden = run.mode !== 'explore';
+  }
+  function caseFragment() {
+    const potential = exploreForm.elements.potential.value;
+    const items = ['explore', 'potential=' + encodeURIComponent(potential)];
+    for (const name of [...(kFormNames[potential] || []), ...kGridNames]) {
+      const value = exploreForm.elements[name].value.trim();
+      if (value !== '') items.push(name + '=' + encodeURIComponent(value));
+    }
+    return items.join('&');
+  }
+  exploreForm.elements.potential.addEventListener('change', showPotentialFields);
+  exploreForm.addEventListener('submit', (event) => {
+    event.preventDefault();
+    const action = event.submitter ? event.submitter.value : 'start';
+    explore.close();
+    if (action === 'start') startRun(caseFragment());
+    if (action === 'dialogue') startRun('');
+  });
+  document.getElementById('explore-button').addEventListener('click', () => {
+    if (explore.open) return;
+    fillForm();
+    explore.showModal();
+  });
+  explore.addEventListener('close', () => canvas.focus());
+  // A new address typed or pasted into this page's tab: its run.
+  window.addEventListener('hashchange', () => location.reload());
+
+  // The energy slider: marks dragged since the last input, as Up or Down
+  // keys; the page's keyboard queue takes them as it takes typed keys.
+  let sliderMarks = 0;
+  slider.addEventListener('input', () => {
+    const marks = Number(slider.value);
+    const state = document.body.dataset.state;
+    if (state === 'running' || state === 'waiting') {
+      const code = marks > sliderMarks ? usb.ArrowUp : usb.ArrowDown;
+      for (let i = Math.abs(marks - sliderMarks); i > 0; --i) push({ code, text: '' });
+    }
+    sliderMarks = marks;
+  });
+  // Let go, back to the middle. Chromium tells a change already when the
+  // press moves the thumb, while the drag goes on: a drag with the pointer
+  // ends when it is released.
+  let dragging = false;
+  function sliderReleased() {
+    slider.value = '0';
+    sliderMarks = 0;
+    canvas.focus();
+  }
+  slider.addEventListener('pointerdown', () => { dragging = true; });
+  for (const name of ['pointerup', 'pointercancel']) {
+    window.addEventListener(name, () => {
+      if (!dragging) return;
+      dragging = false;
+      sliderReleased();
+    });
+  }
+  slider.addEventListener('change', () => {
+    if (!dragging) sliderReleased();
+  });
+
   canvas.addEventListener('blur', () => {
-    if (document.body.dataset.state !== 'ended' && !help.open) {
+    if (document.body.dataset.state !== 'ended' && !dialogOpen()) {
       setTimeout(() => canvas.focus(), 0);
     }
   });
@@ -192,6 +394,7 @@ Module.talvorinPage = (function () {
   return {
     // Rows firstRow … firstRow + rows − 1 of the picture, in `rgba`.
     present(rgba, width, height, firstRow, rows) {
+      presented = true;
       if (image === null) image = context.createImageData(width, height);
       image.data.set(rgba, firstRow * width * 4);
       context.putImageData(image, 0, 0, 0, firstRow, width, rows);
@@ -237,13 +440,8 @@ Module.talvorinPage = (function () {
     },
     download(name, bytes, type) {
       saveScreenshotName(name);
-      const link = document.createElement('a');
-      link.href = URL.createObjectURL(new Blob([bytes], { type }));
-      link.download = name;
-      document.body.appendChild(link);
-      link.click();
-      link.remove();
-      setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+      downloads.push({ name, blob: new Blob([bytes], { type }) });
+      if (downloads.length === 1) startDownload();
     },
     programEnded() {
       showEnd();
@@ -255,8 +453,29 @@ Module.talvorinPage = (function () {
     },
     get waiting() { return waiting; },
     programStarted() { setState('running'); },
+    // What the program writes on standard error, also kept for the page.
+    error(text) {
+      messages.push(text);
+      console.warn(text);
+    },
+    // main() has returned or is waiting for the page. Returned before it
+    // opened its screen, the program has refused its case, with its
+    // message.
+    // An address the page does not take has started no program.
+    mainReturned() {
+      if (presented || document.body.dataset.state === 'ended') return;
+      if (run.refused !== undefined) {
+        showRefusal('El enlace no es un caso del explorador:',
+          `«${run.refused}» no es uno de sus parámetros (potential, z, a, a1, a2, h, d, n, ` +
+          'l, points, rmax, e). «Explorar…» abre el formulario del caso.');
+      } else {
+        showRefusal('El explorador no ha empezado:', messages.join('\n'));
+      }
+    },
   };
 })();
+
+Module.printErr = (text) => Module.talvorinPage.error(text);
 
 // The screenshot folder holds the names earlier runs of this page gave, so
 // that PrtSc goes on with the next number.
@@ -270,4 +489,7 @@ Module.onRuntimeInitialized = () => {
   Module.talvorinPage.programStarted();
   document.getElementById('screen').focus();
 };
+Module.postRun = (Module.postRun || []).concat([() => Module.talvorinPage.mainReturned()]);
+// An address the page does not take starts no program.
+if (Module.talvorinRun.refused !== undefined) Module.noInitialRun = true;
 Module.onAbort = (what) => Module.talvorinPage.aborted(what);

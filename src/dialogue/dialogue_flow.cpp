@@ -29,13 +29,15 @@ constexpr std::string_view kFileNamePrompt =
     "nombre del fichero para guardar funcion de onda: [ninguno]";
 
 // The progress counter of the integration: each index at row 20, column 1,
-// followed by a line end, so it overwrites itself.
+// followed by a line end, so it overwrites itself; then the presenter may
+// show it.
 class ScreenProgress final : public ProgressCounter {
  public:
   explicit ScreenProgress(TextScreen& screen) : screen_(screen) {}
   void show(Real i) override {
     screen_.set_cursor(20, 1);
     write_number(screen_, i, Ending::LineEnd);
+    screen_.between_steps();
   }
 
  private:

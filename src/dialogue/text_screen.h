@@ -41,6 +41,8 @@ class TextScreen final : public OutputSink, public ScreenView {
 
   // The presenter told after each change; may be null.
   void set_presenter(Presenter* presenter) { canvas_.set_presenter(presenter); }
+  // A long computation has shown its progress (Presenter::between_steps).
+  void between_steps() const { canvas_.between_steps(); }
 
   Canvas& canvas() { return canvas_; }
   const Canvas& canvas() const { return canvas_; }

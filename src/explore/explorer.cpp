@@ -273,6 +273,9 @@ void Explorer::converge() {
 }
 
 void Explorer::type_energy() {
+  // The frame of the keys before E (a help they closed is gone), then the
+  // editor on its bottom row.
+  draw();
   clear_bottom_row(screen_);
   screen_.set_cursor(25, 1);
   const Real E = input_.read_real("energia=", PromptForm::P);

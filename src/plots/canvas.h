@@ -65,6 +65,12 @@ class Canvas {
   // The presenter told after each change; may be null.
   void set_presenter(Presenter* presenter) { presenter_ = presenter; }
 
+  // Tells the presenter that a long computation has shown its progress
+  // (Presenter::between_steps).
+  void between_steps() const {
+    if (presenter_ != nullptr) presenter_->between_steps();
+  }
+
   // Selecting the graphics screen: every pixel 0, palette entry n showing
   // colour n, foreground 15, window off, last point (320, 100).
   void select_graphics_mode();

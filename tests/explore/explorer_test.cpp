@@ -175,6 +175,50 @@ TEST(Explorer, EnterMarksTheGridsGroundStateAndTabGoesUpTheLadder) {
   EXPECT_NE(row_text(up.screen, 4).find("calculo"), 0u) << "the ladder is in";
 }
 
+// A script whose keys come in two bursts: a poll without waiting finds
+// none after the first `burst` keys once, as when a person pauses.
+class TwoBursts final : public ScriptedKeys {
+ public:
+  TwoBursts(std::vector<Key> keys, std::size_t burst)
+      : ScriptedKeys(std::move(keys)), burst_(burst) {}
+  KeyPoll poll_key(int timeout_ms) override {
+    if (timeout_ms == 0 && !paused_ && waits == static_cast<int>(burst_)) {
+      paused_ = true;
+      return {KeyPoll::Kind::NoneYet, {}};
+    }
+    return ScriptedKeys::poll_key(timeout_ms);
+  }
+
+ private:
+  std::size_t burst_;
+  bool paused_ = false;
+};
+
+// The help on the screen, then a key that closes it and E together: the
+// energy is typed on the frame without the help.
+TEST(Explorer, TheEnergyIsTypedOnTheFrameOfTheKeysBeforeIt) {
+  TwoBursts keys({kF1, kF1, Key::character('e')}, 1);
+  TextScreen screen;
+  testing::SilentBell bell;
+  Explorer explorer(screen, keys, bell, hydrogen_start(-0.45f), false, nullptr);
+  bool help_shown = false;
+  keys.on_wait = [&](std::size_t read) {
+    if (read != 2) return;
+    for (int row = 1; row <= kTextRows; ++row) {
+      if (row_text(screen, row).find("Teclas del explorador") != std::string::npos)
+        help_shown = true;
+    }
+  };
+  // The script ends inside the editor, which ends the exploration there.
+  EXPECT_ANY_THROW(explorer.run());
+  EXPECT_TRUE(help_shown) << "the first burst's frame shows the help";
+  for (int row = 1; row <= kTextRows; ++row) {
+    EXPECT_EQ(row_text(screen, row).find("Teclas del explorador"), std::string::npos)
+        << "row " << row << ": " << row_text(screen, row);
+  }
+  EXPECT_EQ(row_text(screen, kTextRows).rfind("energia=", 0), 0u);
+}
+
 TEST(Explorer, HeldKeysAreDrawnOnceTheyAreAllIn) {
   std::vector<Key> keys(100, kUp);
   Exploration exploration(keys);

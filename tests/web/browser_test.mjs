@@ -9,7 +9,8 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  Browser, canvasNumbers, decodePng, differences, filesIn, kWidth, runNative,
+  Browser, canvasNumbers, decodePng, differences, explorerArguments, filesIn, kWidth,
+  nativeExplorerRefusal, runNative, runNativeExplorer,
 } from './session.mjs';
 
 // The hydrogen ground state as the README's session types it, up to the
@@ -258,7 +259,8 @@ describe('the help', () => {
       assert.equal(await session.page.$eval('#help', (help) => help.open), true);
       const text = await session.page.$eval('#help', (help) => help.textContent);
       for (const named of ['Numerov', 'Ctrl+R', 'Ctrl+N', 'Ctrl+T', 'F5', 'Esc', 'Alt+Intro',
-        'ImprPant', 'talvorin-001.png', 'Bad file name', 'F2']) {
+        'ImprPant', 'talvorin-001.png', 'Bad file name', 'F2', 'Explorar', 'RePág', 'Mayús+Tab',
+        '#explore&potential=3']) {
         assert.ok(text.includes(named), `the help does not name ${named}`);
       }
       await session.page.keyboard.press('7');
@@ -475,6 +477,247 @@ describe('the page', () => {
       assert.deepEqual(await session.canvas(), before);
       assert.equal(await session.state(), 'waiting');
       assert.equal(await session.page.evaluate(() => document.activeElement.id), 'screen');
+    } finally {
+      await session.close();
+    }
+  });
+});
+
+// The explorer in the page: started by the address's fragment or by the
+// toolbar's form, through the program's own command line; its keys, typed
+// key by key, and its slider give the native explorer's pictures.
+
+// Sodium's 3s case as a teacher's link gives it.
+const kSodium = 'explore&potential=3&z=11&h=1.6644&d=0.584&n=11&l=0';
+const kHydrogen = 'explore&potential=1';
+
+// The page's pictures (PrtSc's downloads) against the native explorer's
+// for the same keys, byte for byte.
+async function assertSamePictures(session, native, what) {
+  const pictures = filesIn(native).filter((name) => name.endsWith('.png'));
+  assert.ok(pictures.length > 0, `${what}: the native explorer took no picture`);
+  for (const name of pictures) {
+    assert.deepEqual(await session.download(name), readFileSync(join(native, name)),
+      `${what}: ${name}`);
+  }
+  assert.deepEqual(session.downloadedNames().filter((name) => name.endsWith('.png')), pictures);
+}
+
+describe('the explorer', () => {
+  test('a link opens the explorer on its case, with the native screen', async () => {
+    const native = runNativeExplorer(explorerArguments(kSodium), '{PrtSc}{Esc}');
+    const session = await browser.open({ fragment: kSodium });
+    try {
+      assert.equal(await session.state(), 'waiting');
+      assert.equal(await session.page.evaluate(() => document.body.dataset.mode), 'explore');
+      assertSameScreen(await session.canvas(), readFileSync(join(native, 'talvorin-001.png')),
+        'sodium\'s case');
+      await session.type('{PrtSc}{Esc}');
+      assert.equal(await session.state(), 'ended');
+      await assertSamePictures(session, native, 'sodium\'s case');
+      assert.deepEqual(session.errors, []);
+    } finally {
+      await session.close();
+    }
+  });
+
+  // Every key of the explorer, each waited for, with a picture after most;
+  // and none of them left to the browser (Tab does not move the focus, F1
+  // opens no help of the browser's, PgUp/PgDn and the arrows scroll
+  // nothing).
+  test('its keys, typed key by key, give the native pictures and reach only the program',
+    async () => {
+      function recordKeyDowns() {
+        window.keyDowns = [];
+        window.addEventListener('keydown', (event) => {
+          window.keyDowns.push({ code: event.code, prevented: event.defaultPrevented });
+        });
+      }
+      const script = '{PrtSc}{Up}{Up}{Up}{PrtSc}{PgUp}{Down}{PrtSc}{PgDn}{PgDn}{Up}{PrtSc}' +
+        '{Tab}{PrtSc}{Tab}{Shift+Tab}{PrtSc}{Enter}{PrtSc}{Right}{PrtSc}{Tab}{Left}{PrtSc}' +
+        'd{PrtSc}dv{PrtSc}v{F1}{PrtSc}{F1}e-0.3{PrtSc}\n{PrtSc}{Esc}';
+      const native = runNativeExplorer(explorerArguments(kHydrogen), script);
+      const session = await browser.open({ fragment: kHydrogen, beforeLoad: recordKeyDowns });
+      try {
+        await session.type(script);
+        assert.equal(await session.state(), 'ended');
+        await assertSamePictures(session, native, 'the explorer\'s keys');
+        const keyDowns = await session.page.evaluate(() => window.keyDowns);
+        const codes = new Set(keyDowns.map(({ code }) => code));
+        for (const code of ['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'PageUp',
+          'PageDown', 'Tab', 'F1', 'Escape', 'Enter', 'KeyD', 'KeyV', 'KeyE', 'PrintScreen']) {
+          assert.ok(codes.has(code), `${code} was not pressed`);
+        }
+        assert.deepEqual(keyDowns.filter(({ prevented }) => !prevented), [],
+          'keys left to the browser');
+        assert.equal(await session.page.evaluate(() => document.activeElement.id), 'screen');
+        assert.deepEqual(session.errors, []);
+      } finally {
+        await session.close();
+      }
+    });
+
+  // The slider beside the screen, dragged with the mouse: each mark up is
+  // one Up key, each mark down one Down key, and the screen is the native
+  // explorer's after as many presses; let go, it is back in the middle.
+  test('the energy slider moves E as the arrow keys do', async () => {
+    function recordMarks() {
+      window.sliderMarks = [];
+      document.addEventListener('input', (event) => {
+        if (event.target.id === 'energy-slider') window.sliderMarks.push(Number(event.target.value));
+      });
+    }
+    const session = await browser.open({ fragment: kHydrogen, beforeLoad: recordMarks });
+    try {
+      const box = await session.page.$eval('#energy-slider', (slider) => {
+        const { x, y, width, height } = slider.getBoundingClientRect();
+        return { x, y, width, height };
+      });
+      assert.ok(box.height > 100, `the slider is ${box.height} pixels high`);
+      const middle = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+      // A drag up by a fifth of the slider, then down by a tenth, from its
+      // middle, in small moves as a hand makes them.
+      const drag = async (fraction) => {
+        await session.page.mouse.move(middle.x, middle.y);
+        await session.page.mouse.down();
+        for (let i = 1; i <= 10; ++i) {
+          await session.page.mouse.move(middle.x, middle.y - (box.height * fraction * i) / 10);
+        }
+        await session.page.mouse.up();
+        await session.idle();
+        const marks = await session.page.evaluate(() => window.sliderMarks.splice(0));
+        assert.ok(marks.length > 0, 'the drag moved the slider');
+        assert.equal(await session.page.$eval('#energy-slider', (slider) => slider.value), '0');
+        return marks[marks.length - 1];
+      };
+      const up = await drag(0.2);
+      assert.ok(up > 0, `dragged up by ${up} marks`);
+      await session.press({ name: 'PrtSc' });
+      const down = await drag(-0.1);
+      assert.ok(down < 0, `dragged down by ${down} marks`);
+      await session.press({ name: 'PrtSc' });
+      assert.equal(await session.page.evaluate(() => document.activeElement.id), 'screen');
+      const native = runNativeExplorer(explorerArguments(kHydrogen),
+        `${'{Up}'.repeat(up)}{PrtSc}${'{Down}'.repeat(-down)}{PrtSc}{Esc}`);
+      await assertSamePictures(session, native, `${up} marks up, ${-down} down`);
+      assert.deepEqual(session.errors, []);
+    } finally {
+      await session.close();
+    }
+  });
+
+  // The toolbar's form: hydrogen at first, the chosen potential's
+  // parameters only; its start makes the case's address (without the
+  // leave-page question: the form says that the session ends) and opens
+  // it; "Volver al diálogo" opens the page without one.
+  test('the toolbar\'s form starts the explorer on its case, and the address keeps it',
+    async () => {
+      const session = await browser.open();
+      const dialogs = [];
+      session.page.on('dialog', (dialog) => {
+        dialogs.push(dialog.type());
+        dialog.accept();
+      });
+      try {
+        const { page } = session;
+        assert.equal(await page.evaluate(() => document.body.dataset.mode), 'dialogue');
+        assert.equal(await page.$eval('#energy', (slider) => getComputedStyle(slider).display),
+          'none');
+        await session.type('12');  // a session under way
+        await page.click('#explore-button');
+        const form = () => page.$eval('#explore-form', (form) => ({
+          values: Object.fromEntries([...new FormData(form)]),
+          shown: [...form.querySelectorAll('input, select')]
+            .filter((field) => field.offsetParent !== null).map((field) => field.name),
+          endsSession: !form.querySelector('#explore-ends-session').hidden,
+        }));
+        const first = await form();
+        assert.equal(first.values.potential, '1');
+        assert.equal(first.values.z, '1');
+        assert.equal(first.values.l, '0');
+        assert.deepEqual(first.shown, ['potential', 'z', 'l', 'points', 'rmax', 'e']);
+        assert.equal(first.endsSession, true);
+        // Keys typed in the form are the form's.
+        const before = await session.canvas();
+        await page.select('#explore-potential', '3');
+        assert.deepEqual((await form()).shown,
+          ['potential', 'z', 'h', 'd', 'n', 'l', 'points', 'rmax', 'e']);
+        const fill = async (name, value) => {
+          await page.click(`#explore-${name}`, { clickCount: 3 });
+          await page.keyboard.type(value);
+        };
+        await fill('z', '11');
+        await fill('h', '1.6644');
+        await fill('d', '0.584');
+        await fill('n', '11');
+        assert.deepEqual(await session.canvas(), before, 'a key of the form reached the program');
+        await Promise.all([page.waitForNavigation({ timeout: 0 }), page.click('#explore-start')]);
+        await session.idle();
+        assert.deepEqual(dialogs, []);
+        assert.equal(await page.evaluate(() => location.hash), '#' + kSodium);
+        const native = runNativeExplorer(explorerArguments(kSodium), '{PrtSc}{Esc}');
+        assertSameScreen(await session.canvas(), readFileSync(join(native, 'talvorin-001.png')),
+          'the form\'s case');
+        await page.click('#explore-button');
+        assert.equal((await form()).values.h, '1.6644');
+        await Promise.all([page.waitForNavigation({ timeout: 0 }), page.click('#to-dialogue')]);
+        await session.idle();
+        assert.equal(await page.evaluate(() => location.hash), '');
+        assert.equal(await page.evaluate(() => document.body.dataset.mode), 'dialogue');
+        const dialogue = runNative('{PrtSc}x');
+        assertSameScreen(await session.canvas(), readFileSync(join(dialogue, 'talvorin-001.png')),
+          'the dialogue again');
+        assert.deepEqual(dialogs, []);
+        assert.deepEqual(session.errors, []);
+      } finally {
+        await session.close();
+      }
+    });
+
+  // What the program refuses, it says as on the command line, word for
+  // word, in the page; what the page refuses (a name that is no parameter
+  // of a case, such as an export) starts nothing. The values are text:
+  // markup in them stays text.
+  const kRefusals = [
+    { name: 'a potential out of range', fragment: 'explore&potential=4' },
+    { name: 'a value that is no number, with markup in it',
+      fragment: 'explore&potential=1&z=%3Cimg%20src%3Dx%20onerror%3Dalert(1)%3E' },
+    { name: 'a case with no state to start from', fragment: 'explore&potential=1&z=-1' },
+  ];
+  for (const { name, fragment } of kRefusals) {
+    test(`${name} is told as the native explorer tells it`, async () => {
+      const native = nativeExplorerRefusal(explorerArguments(fragment));
+      assert.notEqual(native.status, 0);
+      const session = await browser.open({ fragment });
+      try {
+        assert.equal(await session.state(), 'ended');
+        assert.equal(await session.page.$eval('#ended-detail', (detail) => detail.textContent),
+          native.stderr.trimEnd());
+        assert.equal(await session.page.$$eval('#ended img', (images) => images.length), 0);
+        assert.deepEqual(session.errors, []);
+      } finally {
+        await session.close();
+      }
+    });
+  }
+
+  test('a link with a name that is no parameter of a case starts nothing', async () => {
+    function countMain() {
+      window.mainCalls = 0;
+      window.Module = { preRun: [() => {
+        const main = window.Module._main;
+        window.Module._main = (...args) => { ++window.mainCalls; return main(...args); };
+      }] };
+    }
+    const session = await browser.open({ fragment: `${kHydrogen}&export=x.csv`,
+      beforeLoad: countMain });
+    try {
+      assert.equal(await session.state(), 'ended');
+      const detail = await session.page.$eval('#ended-detail', (shown) => shown.textContent);
+      assert.match(detail, /«export»/);
+      assert.equal(await session.page.evaluate(() => window.mainCalls), 0);
+      assert.equal(await session.page.$eval('#new-run', (button) => button.hidden), true);
+      assert.deepEqual(session.downloadedNames(), []);
     } finally {
       await session.close();
     }

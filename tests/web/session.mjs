@@ -6,7 +6,7 @@
 // (util-linux's `script`), so that, as on the page, both standard input and
 // standard output are the console: a run-time error is reported on the
 // screen with its key wait.
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -51,6 +51,31 @@ export function runNative(script) {
   execFileSync('script', ['-qec', `"${nativePath()}" --display=terminal --keys=keys.txt`,
     '/dev/null'], { cwd: folder, env: { ...process.env, TERM: 'xterm' }, stdio: 'ignore' });
   return folder;
+}
+
+// Runs the native explorer, `talvorin explore ARGUMENTS`, on `script` with
+// no display, in a fresh folder; returns the folder (its talvorin-NNN.png
+// pictures are there).
+export function runNativeExplorer(args, script) {
+  const folder = temporaryFolder();
+  writeFileSync(join(folder, 'keys.txt'), script);
+  execFileSync(nativePath(), ['explore', ...args, '--display=none', '--keys=keys.txt'],
+    { cwd: folder, stdio: 'ignore' });
+  return folder;
+}
+
+// What the native explorer writes on standard error for ARGUMENTS, and its
+// exit status, when it refuses them.
+export function nativeExplorerRefusal(args) {
+  const run = spawnSync(nativePath(), ['explore', ...args, '--display=none', '--keys=/dev/null'],
+    { encoding: 'utf8' });
+  return { status: run.status, stderr: run.stderr };
+}
+
+// The explorer's command-line arguments for a page address's fragment
+// (explore&potential=1&z=1 …): each name=value as --name=value.
+export function explorerArguments(fragment) {
+  return fragment.split('&').slice(1).map((item) => '--' + decodeURIComponent(item));
 }
 
 // The pixels of a 640 × 200 palette PNG as colour numbers, and its palette.
@@ -154,14 +179,16 @@ export class Browser {
 
   // A new page on the built file, with no network, its downloads going to
   // a folder of its own; resolves when the program waits for its first
-  // key. `beforeLoad` runs in the page before its own scripts; `url`
+  // key (or has ended). `beforeLoad` runs in the page before its own
+  // scripts; `fragment` is the address's (explore&potential=1 …); `url`
   // replaces the file's (then the network is on).
-  async open({ beforeLoad = null, url = null } = {}) {
+  async open({ beforeLoad = null, url = null, fragment = null } = {}) {
     const context = await this.browser.createBrowserContext();
     const page = await context.newPage();
     if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
     if (!url) await page.setOfflineMode(true);
-    const session = new PageSession(context, page, temporaryFolder(), url);
+    const address = url ?? 'file://' + pagePath() + (fragment === null ? '' : '#' + fragment);
+    const session = new PageSession(context, page, temporaryFolder(), address);
     await session.start();
     return session;
   }
@@ -196,7 +223,7 @@ export class PageSession {
       for (const waiter of this.waiters.splice(0)) waiter();
     });
     const started = Date.now();
-    await this.page.goto(this.url ?? 'file://' + pagePath());
+    await this.page.goto(this.url);
     await this.idle();
     this.startup_ms = Date.now() - started;
   }

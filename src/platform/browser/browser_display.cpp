@@ -16,11 +16,10 @@ namespace talvorin::platform {
 namespace {
 
 constexpr double kFramePeriod_ms = 1000.0 / 60.0;
-// The page's clock is a call out of the module, dearer than most changes
-// of the screen (a point, a cell): it is read at every 32nd change only.
-// While the program computes, changes come many times a millisecond, so a
-// frame is late by well under one; a key wait shows the screen anyway.
-constexpr unsigned kChangesPerClockRead = 32;
+// The page's clock is a call out of the module, dearer than a step of the
+// integration: it is read at every 32nd step only. The steps come many
+// times a millisecond, so a frame is late by well under one.
+constexpr unsigned kStepsPerClockRead = 32;
 constexpr int kKeyTextBytes = 16;
 
 // The page's side of the display: web/page.js makes Module.talvorinPage.
@@ -113,9 +112,14 @@ void BrowserDisplay::present() {
   page_present(rgba_.data(), kScreenWidthPx, kScreenHeightPx, rows.top, rows.bottom - rows.top);
 }
 
-void BrowserDisplay::screen_changed() {
-  if (++changes_since_clock_read_ < kChangesPerClockRead) return;
-  changes_since_clock_read_ = 0;
+// The page paints only once the program hands it control, so a frame
+// presented while the program draws would not be seen: the changes are
+// presented at the next key wait or step of a computation, together.
+void BrowserDisplay::screen_changed() {}
+
+void BrowserDisplay::between_steps() {
+  if (++steps_since_clock_read_ < kStepsPerClockRead) return;
+  steps_since_clock_read_ = 0;
   if (restored_ || emscripten_get_now() < next_frame_ms_) return;
   present();
   page_yield();

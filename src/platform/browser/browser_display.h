@@ -3,12 +3,16 @@
 //
 // The program runs on the page's one thread. Where it must wait (a key) or
 // let the page run (a frame while it computes), it suspends through the
-// page's glue (web/page.js) and resumes when the page answers:
-//   - screen_changed: at most about 60 times a second the picture goes to
-//     the canvas, the page gets one turn of its event loop to paint it and
-//     to take keys, and the keys it took are translated;
+// page's glue (web/page.js) and resumes when the page answers, and only
+// there, never while it draws (so that its drawing code need not be able
+// to suspend: web/CMakeLists.txt names what can):
+//   - between_steps (the integration's progress): at most about 60 times a
+//     second the picture goes to the canvas, the page gets one turn of its
+//     event loop to paint it and to take keys, and the keys it took are
+//     translated;
 //   - wait: the program sleeps until the page has a key event (no timer, no
-//     polling); the page stays responsive meanwhile.
+//     polling); the page stays responsive meanwhile. The key waits show the
+//     screen first, as every display does.
 // Keys arrive as the page's key-down events (the key's physical position,
 // the modifiers, and the character the user's layout typed) and go through
 // the window's translator into the PC's key events. PrtSc is carried out at
@@ -33,6 +37,7 @@ class BrowserDisplay final : public Display, public OwnWindow {
   BrowserDisplay(const ScreenView& screen, std::function<void()> take_screenshot);
 
   void screen_changed() override;
+  void between_steps() override;
   void ring() override;
   void show_now() override;
   void handle_events() override;
@@ -53,7 +58,7 @@ class BrowserDisplay final : public Display, public OwnWindow {
   std::uint64_t shown_change_count_ = 0;
   bool frame_valid_ = false;
   double next_frame_ms_ = 0;
-  unsigned changes_since_clock_read_ = 0;
+  unsigned steps_since_clock_read_ = 0;
   WindowKeyTranslator translator_;
   std::vector<KeyAction> actions_;
   std::vector<KeyAction> keys_;
