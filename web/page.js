@@ -105,6 +105,10 @@ Module.talvorinPage = (function () {
   let image = null;
   let audio = null;
   let presented = false;  // the program has opened its screen
+  // The program's turns since the page last painted (nextTurn).
+  const kTurnsWithoutPaint = 3;
+  let turnsSincePaint = 0;
+  let paintAsked = false;
   const messages = [];    // what the program wrote on standard error
 
   // The page's own dialogs (the help, the explorer's form) take the keys
@@ -416,11 +420,31 @@ Module.talvorinPage = (function () {
     },
     // One turn of the page's event loop: a message, not a timer, so it is
     // not slowed down to the timers' minimum delay.
+    // One turn of the page's event loop, for the program computing: a
+    // message to itself lets the page take its events and, when a frame is
+    // due, paint. A busy browser can put its painting off behind such
+    // turns again and again, so after a few turns without a painted frame
+    // the turn waits for the next one.
     nextTurn() {
+      if (!paintAsked) {
+        paintAsked = true;
+        requestAnimationFrame(() => {
+          paintAsked = false;
+          turnsSincePaint = 0;
+        });
+      }
+      ++turnsSincePaint;
       return new Promise((resolve) => {
-        const channel = new MessageChannel();
-        channel.port1.onmessage = () => resolve();
-        channel.port2.postMessage(0);
+        const afterMessage = () => {
+          const channel = new MessageChannel();
+          channel.port1.onmessage = () => resolve();
+          channel.port2.postMessage(0);
+        };
+        if (turnsSincePaint > kTurnsWithoutPaint) {
+          requestAnimationFrame(afterMessage);
+        } else {
+          afterMessage();
+        }
       });
     },
     ring() {
