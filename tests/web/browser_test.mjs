@@ -487,8 +487,10 @@ describe('the page', () => {
 // toolbar's form, through the program's own command line; its keys, typed
 // key by key, and its slider give the native explorer's pictures.
 
-// Sodium's 3s case as a teacher's link gives it.
+// Sodium's case as the form makes it, and as the README's and the help's
+// link gives it, on the guide's grid just below the 3s.
 const kSodium = 'explore&potential=3&z=11&h=1.6644&d=0.584&n=11&l=0';
+const kSodium3s = `${kSodium}&points=4000&rmax=20&e=-0.2`;
 const kHydrogen = 'explore&potential=1';
 
 // The page's pictures (PrtSc's downloads) against the native explorer's
@@ -505,14 +507,14 @@ async function assertSamePictures(session, native, what) {
 
 describe('the explorer', () => {
   test('a link opens the explorer on its case, with the native screen', async () => {
-    const native = runNativeExplorer(explorerArguments(kSodium), '{PrtSc}{Esc}');
-    const session = await browser.open({ fragment: kSodium });
+    const native = runNativeExplorer(explorerArguments(kSodium3s), '{PrtSc}{Enter}{PrtSc}{Esc}');
+    const session = await browser.open({ fragment: kSodium3s });
     try {
       assert.equal(await session.state(), 'waiting');
       assert.equal(await session.page.evaluate(() => document.body.dataset.mode), 'explore');
       assertSameScreen(await session.canvas(), readFileSync(join(native, 'talvorin-001.png')),
         'sodium\'s case');
-      await session.type('{PrtSc}{Esc}');
+      await session.type('{PrtSc}{Enter}{PrtSc}{Esc}');
       assert.equal(await session.state(), 'ended');
       await assertSamePictures(session, native, 'sodium\'s case');
       assert.deepEqual(session.errors, []);
