@@ -12,6 +12,8 @@
 // console is interactive; then the display is restored. The exit status is
 // 0 however the dialogue ended, unless --fail-status asks for 1 after a
 // report and 130 after a break.
+#include <algorithm>
+#include <cstddef>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -32,8 +34,14 @@ int main(int argc, char** argv) {
     }
   }
 
+  std::string commands;
+  for (const ProgramCommand& command : program_commands()) {
+    commands += "  talvorin " + std::string(command.name) +
+                std::string(std::max<std::size_t>(2, 10 - command.name.size()), ' ') +
+                std::string(command.summary) + "\n";
+  }
   TextScreen screen;
-  const Console console = open_console(argc, argv, screen);
+  const Console console = open_console(argc, argv, screen, commands);
   if (!console.platform) return console.exit_status;
   Platform& platform = *console.platform;
 

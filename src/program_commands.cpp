@@ -9,8 +9,12 @@ namespace talvorin {
 namespace {
 
 constexpr ProgramCommand kCommands[] = {
-    {.name = "explore", .run = run_explore_command},
-    {.name = "levels", .run = run_levels_command},
+    {.name = "explore",
+     .summary = "the trial energy under the arrow keys, drawn at once",
+     .run = run_explore_command},
+    {.name = "levels",
+     .summary = "the bound states of a potential and their energies",
+     .run = run_levels_command},
 };
 
 }  // namespace

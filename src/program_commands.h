@@ -14,6 +14,7 @@ namespace talvorin {
 
 struct ProgramCommand {
   std::string_view name;
+  std::string_view summary;  // one line for the dialogue's --help
   // The whole command from main()'s arguments (argv[1] is `name`); returns
   // the exit status.
   int (*run)(int argc, const char* const* argv);

@@ -10,7 +10,9 @@ namespace talvorin {
 namespace {
 
 constexpr ProgramCommand kCommands[] = {
-    {.name = "explore", .run = run_explore_command},
+    {.name = "explore",
+     .summary = "the trial energy under the arrow keys, drawn at once",
+     .run = run_explore_command},
 };
 
 }  // namespace

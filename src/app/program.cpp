@@ -25,8 +25,9 @@ RunEnding Program::run() {
   return run_to_the_end([this] { flow_.run(); }, closing);
 }
 
-Console open_console(int argc, const char* const* argv, TextScreen& screen) {
-  const StartUp start = start_up(argc, argv);
+Console open_console(int argc, const char* const* argv, TextScreen& screen,
+                     std::string_view commands) {
+  const StartUp start = start_up(argc, argv, commands);
   if (!start.options) return {nullptr, start.exit_status, {}};
   Console console;
   try {

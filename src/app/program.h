@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/closing_steps.h"
 #include "dialogue/dialogue_flow.h"
@@ -89,6 +90,8 @@ struct Console {
   int exit_status = 0;
   PlatformOptions options;  // what the command line asked for
 };
-Console open_console(int argc, const char* const* argv, TextScreen& screen);
+// `commands`: the help's list of the program's other commands (help_text).
+Console open_console(int argc, const char* const* argv, TextScreen& screen,
+                     std::string_view commands = {});
 
 }  // namespace talvorin

@@ -106,7 +106,7 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
   return line;
 }
 
-std::string help_text() {
+std::string help_text(std::string_view commands) {
   return "Usage: " + usage() +
          "\n"
          "Solves the radial Schroedinger equation of one electron with Numerov's method,\n"
@@ -116,7 +116,10 @@ std::string help_text() {
          "\n"
          "Exit status: 0 after a run (see --fail-status); 2 when the program cannot start:\n"
          "a bad command line, a key script or screenshots folder that cannot be used, or\n"
-         "a window that cannot be opened.\n";
+         "a window that cannot be opened.\n" +
+         (commands.empty() ? std::string()
+                           : "\nCommands, each with a command line and a --help of its own:\n" +
+                                 std::string(commands));
 }
 
 std::string version_text() { return "talvorin " TALVORIN_VERSION "\n"; }

@@ -58,8 +58,9 @@ PlatformOptions read_display_options(const GivenOptions& given);
 CommandLine parse_command_line(std::span<const std::string_view> arguments);
 
 // What --help and --version print on standard output (each ends in a line
-// feed).
-std::string help_text();
+// feed). `commands` lists the commands of the program besides the dialogue,
+// one line each, for the help's end (none: no such section).
+std::string help_text(std::string_view commands = {});
 std::string version_text();
 
 }  // namespace talvorin

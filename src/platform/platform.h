@@ -29,6 +29,7 @@
 
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "platform/bell.h"
 #include "platform/clock.h"
@@ -78,7 +79,8 @@ struct StartUp {
   std::optional<PlatformOptions> options;  // run with these
   int exit_status = 0;                     // otherwise exit with this
 };
-StartUp start_up(int argc, const char* const* argv);
+// `commands`: the help's list of the program's other commands (help_text).
+StartUp start_up(int argc, const char* const* argv, std::string_view commands = {});
 
 // Prints a StartupError as "talvorin: <message>" on standard error; the
 // status to exit with (2).

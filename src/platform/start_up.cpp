@@ -8,14 +8,14 @@
 
 namespace talvorin {
 
-StartUp start_up(int argc, const char* const* argv) {
+StartUp start_up(int argc, const char* const* argv, std::string_view commands) {
   std::vector<std::string_view> arguments;
   for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
   try {
     const CommandLine line = parse_command_line(arguments);
     switch (line.request) {
       case CommandLine::Request::Help:
-        std::fputs(help_text().c_str(), stdout);
+        std::fputs(help_text(commands).c_str(), stdout);
         return {std::nullopt, 0};
       case CommandLine::Request::Version:
         std::fputs(version_text().c_str(), stdout);

@@ -120,6 +120,18 @@ TEST(CommandLine, UsageErrorIsOneLineWithTheUsage) {
   }
 }
 
+// The program's other commands close the help, under a line that says
+// where their own options are; without any the help has no such section.
+TEST(CommandLine, HelpEndsWithTheCommandsGiven) {
+  const std::string commands = "  talvorin levels    the bound states\n";
+  const std::string help = help_text(commands);
+  ASSERT_GE(help.size(), commands.size());
+  EXPECT_EQ(help.substr(help.size() - commands.size()), commands);
+  EXPECT_NE(help.find("\nCommands, each with a command line and a --help of its own:\n"),
+            std::string::npos);
+  EXPECT_EQ(help_text().find("Commands"), std::string::npos);
+}
+
 TEST(CommandLine, HelpNamesEveryOption) {
   const std::string help = help_text();
   for (const char* option :
