@@ -9,12 +9,8 @@ namespace talvorin {
 namespace {
 
 constexpr ProgramCommand kCommands[] = {
-    {.name = "explore",
-     .summary = "the trial energy under the arrow keys, drawn at once",
-     .run = run_explore_command},
-    {.name = "levels",
-     .summary = "the bound states of a potential and their energies",
-     .run = run_levels_command},
+    {.name = "explore", .summary = kExploreSummary, .run = run_explore_command},
+    {.name = "levels", .summary = kLevelsSummary, .run = run_levels_command},
 };
 
 }  // namespace

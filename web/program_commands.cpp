@@ -10,9 +10,7 @@ namespace talvorin {
 namespace {
 
 constexpr ProgramCommand kCommands[] = {
-    {.name = "explore",
-     .summary = "the trial energy under the arrow keys, drawn at once",
-     .run = run_explore_command},
+    {.name = "explore", .summary = kExploreSummary, .run = run_explore_command},
 };
 
 }  // namespace

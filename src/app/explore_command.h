@@ -59,4 +59,8 @@ std::string explore_help_text();
 // Returns the exit status.
 int run_explore_command(int argc, const char* const* argv);
 
+// What the command does, in one line of the dialogue's --help.
+inline constexpr std::string_view kExploreSummary =
+    "the trial energy under the arrow keys, drawn at once";
+
 }  // namespace talvorin

@@ -54,6 +54,10 @@ int run_levels(std::span<const std::string_view> arguments, std::ostream& out, s
 // The same from main()'s arguments, when argv[1] is "levels".
 int run_levels_command(int argc, const char* const* argv);
 
+// What the command does, in one line of the dialogue's --help.
+inline constexpr std::string_view kLevelsSummary =
+    "the bound states of a potential and their energies";
+
 std::string levels_help_text();
 
 }  // namespace talvorin

@@ -415,6 +415,19 @@ class Shooter {
   }
   double f(long j, double energy) const { return 1 - g_.step * g_.step * G(j, energy) / 12; }
 
+  // One step of the recurrence from point j over the two values it holds,
+  // `previous` at the point behind j and `here` at j: they become j's and
+  // the next point's, both scaled down together once they grow too large.
+  void step(long j, double energy, double& previous, double& here) const {
+    const double next = (12 / f(j, energy) - 10) * here - previous;
+    previous = here;
+    here = next;
+    if (std::fabs(here) > kRescaleAbove) {
+      here /= kRescaleAbove;
+      previous /= kRescaleAbove;
+    }
+  }
+
   // Where the outer classical region ends: the last point with G < 0 (or
   // the deepest G when there is none), kept two points inside the grid.
   long turning_point(double energy) const {
@@ -461,14 +474,9 @@ class Shooter {
     double here = z1;
     double y_before = 0;
     for (long j = 1; j < stop; ++j) {
-      double next = (12 / f(j, energy) - 10) * here - before;
-      if ((next < 0) != (here < 0) && next != 0) ++changes;
-      before = here;
-      here = next;
-      if (std::fabs(here) > kRescaleAbove) {
-        here /= kRescaleAbove;
-        before /= kRescaleAbove;
-      }
+      step(j, energy, before, here);
+      // The scaling keeps the signs: a change between z[j] and z[j + 1].
+      if ((here < 0) != (before < 0) && here != 0) ++changes;
     }
     if (!tail) return changes;
     // Here is z[M−1]: one step more gives z[M]; the state count goes up by
@@ -573,15 +581,7 @@ class Shooter {
     start_outward(energy, z0, z1);
     double before = z0;
     double here = z1;
-    for (long j = 1; j <= turning; ++j) {
-      const double next = (12 / f(j, energy) - 10) * here - before;
-      before = here;
-      here = next;
-      if (std::fabs(here) > kRescaleAbove) {
-        here /= kRescaleAbove;
-        before /= kRescaleAbove;
-      }
-    }
+    for (long j = 1; j <= turning; ++j) step(j, energy, before, here);
     o0 = before;  // z[turning]
     o1 = here;    // z[turning + 1]
   }
@@ -605,15 +605,7 @@ class Shooter {
     inward_values(energy, end, last, before);
     double here = before;  // z[j]
     double after = last;   // z[j + 1]
-    for (long j = end - 1; j > turning; --j) {
-      const double next = (12 / f(j, energy) - 10) * here - after;
-      after = here;
-      here = next;
-      if (std::fabs(here) > kRescaleAbove) {
-        here /= kRescaleAbove;
-        after /= kRescaleAbove;
-      }
-    }
+    for (long j = end - 1; j > turning; --j) step(j, energy, after, here);
     i0 = here;   // z[turning]
     i1 = after;  // z[turning + 1]
   }
