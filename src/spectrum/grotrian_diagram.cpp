@@ -7,7 +7,7 @@
 #include <set>
 #include <vector>
 
-#include "spectrum/number_texts.h"
+#include "results/listing_texts.h"
 #include "spectrum/spectrum_listing.h"
 
 namespace talvorin {
