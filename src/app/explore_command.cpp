@@ -9,19 +9,15 @@
 #include <vector>
 
 #include "app/answers_typed_first.h"
-#include "app/closing_steps.h"
-#include "app/held_export.h"
-#include "app/program.h"
+#include "app/front_end.h"
 #include "base/run_time_error.h"
 #include "dialogue/level_failure_text.h"
 #include "dialogue/potential_options.h"
-#include "dialogue/text_screen.h"
 #include "explore/view_radius.h"
 #include "numerics/bound_states.h"
 #include "numerics/numerov.h"
 #include "numerics/point_array.h"
 #include "platform/option_table.h"
-#include "platform/platform.h"
 #include "target_choices.h"
 
 namespace talvorin {
@@ -276,50 +272,16 @@ int run_explore_command(int argc, const char* const* argv) {
     return 1;
   }
 
-  TextScreen screen;
-  std::unique_ptr<Platform> platform;
-  try {
-    platform = Platform::open(request.platform, screen);
-  } catch (const StartupError& error) {
-    return report_startup_error(error);
-  }
-  screen.set_presenter(&platform->presenter());
-  HeldExport function_export(*platform, request.platform.export_file);
-  Explorer explorer(screen, platform->keys(), platform->bell(), start, target::kBackgroundThreads,
-                    function_export.function_export());
-  const ConsoleFlags console = platform->console_flags();
-  const ClosingServices closing{
-      .console = console.output_is_console ? static_cast<OutputSink&>(screen)
-                                           : platform->standard_output(),
-      .report_copy = console.report_to_standard_output_too ? &platform->standard_output() : nullptr,
-      .keys = platform->keys(),
-      .clock = platform->clock(),
-      .console_flags = console,
-      .close_files = {},
-      .dialogue_step = {},
-      .fail_status = request.platform.fail_status,
-  };
-  RunEnding ending = run_to_the_end([&explorer] { explorer.run(); }, closing);
-  if (ending.error_number == 0 && explorer.dialogue_answers()) {
+  return run_front_end(request.platform, [&start](FrontEnd& front_end) {
+    Explorer explorer(front_end.screen(), front_end.platform().keys(), front_end.platform().bell(),
+                      start, target::kBackgroundThreads, front_end.function_export());
+    const RunEnding ending = front_end.run_to_the_end([&explorer] { explorer.run(); });
+    if (ending.error_number != 0 || !explorer.dialogue_answers()) return ending;
     // C: the dialogue on this case, its answers typed, then the keyboard's;
     // its functions exported as the explorer's were.
-    AnswersTypedFirst keys(*explorer.dialogue_answers(), platform->keys());
-    Program program(screen, {
-                                .keys = keys,
-                                .bell = platform->bell(),
-                                .clock = platform->clock(),
-                                .file_system = platform->file_system(),
-                                .standard_output = platform->standard_output(),
-                                .console = console,
-                                .fail_status = request.platform.fail_status,
-                            });
-    program.export_functions_to(function_export.function_export());
-    ending = program.run();
-  }
-  function_export.close();
-  platform->restore();
-  function_export.tell_held_faults();
-  return ending.exit_status;
+    AnswersTypedFirst keys(*explorer.dialogue_answers(), front_end.platform().keys());
+    return run_dialogue(front_end, keys);
+  });
 }
 
 }  // namespace talvorin

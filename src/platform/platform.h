@@ -1,8 +1,8 @@
 // The platform: everything outside the program (display, keyboard, bell,
 // console flags, file system, clock, standard output), chosen by the
 // command-line options and given back at the end. This is the one entry
-// point the start-up uses (open_console of app/program.h takes steps 1 to 3
-// for the program and the probe). Each target has its own implementation
+// point the start-up uses (app/front_end.h takes steps 2 to 4 for every
+// front end of the program and for the probe). Each target has its own implementation
 // of Platform::open: the native one (platform/native/) chooses among the
 // window, the terminal and none; the browser edition's (platform/browser/)
 // is the page.
