@@ -32,9 +32,14 @@ cat >"$work/module.wat" <<'WAT'
   (func $quiet_caller (call $dispatch))
   (export "main" (func $main)))
 WAT
-wasm-as "$work/module.wat" -o "$work/module.wasm"
-printf '<script>var m="data:application/octet-stream;base64,%s";</script>\n' \
-  "$(base64 -w0 "$work/module.wasm")" >"$work/page.html"
+# The page as it is linked (no names), and as built to be profiled (its
+# name section kept).
+wasm-as "$work/module.wat" -o "$work/plain.wasm"
+wasm-as -g "$work/module.wat" -o "$work/named.wasm"
+for module in plain named; do
+  printf '<script>var m="data:application/octet-stream;base64,%s";</script>\n' \
+    "$(base64 -w0 "$work/$module.wasm")" >"$work/$module.html"
+done
 printf '%s\n' 0:page_wait_key 1:invoke_vi 2:main 3:run 4:help\\28\\29 5:wait 6:dispatch \
   7:caller_of_dispatch 8:invoker 9:quiet_caller >"$work/symbols"
 
@@ -47,14 +52,20 @@ while IFS='|' read -r left_out quiet expected; do
     [[ " $left_out " == *" $name "* ]] || echo "$name" >>"$work/list"
   done
   printf '%s\n' $quiet >"$work/quiet"
-  status=0
-  printed=$(python3 "$check" "$work/page.html" "$work/symbols" "$work/list" "$work/quiet" \
-    --suspending page_wait_key | grep '^not in' | sed 's/^not in the list of suspending functions: //' |
-    tr '\n' ' ' | sed 's/ $//') || status=$?
-  if [[ "$printed" != "$expected" ]]; then
-    echo "left out [$left_out], quiet [$quiet]: printed [$printed], expected [$expected]" >&2
-    failures=$((failures + 1))
-  fi
+  # The check fails the build exactly when it names a function.
+  if [[ -n "$expected" ]]; then expected_status=1; else expected_status=0; fi
+  for module in plain named; do
+    status=0
+    python3 "$check" "$work/$module.html" "$work/symbols" "$work/list" "$work/quiet" \
+      --suspending page_wait_key >"$work/out" || status=$?
+    printed=$(sed -n 's/^not in the list of suspending functions: //p' "$work/out" | tr '\n' ' ')
+    printed=${printed% }
+    if [[ "$status" != "$expected_status" || "$printed" != "$expected" ]]; then
+      echo "$module, left out [$left_out], quiet [$quiet]: exit status $status and printed" \
+        "[$printed], not $expected_status and [$expected]" >&2
+      failures=$((failures + 1))
+    fi
+  done
 done <<'CASES'
 ||
 help()||help()
