@@ -10,11 +10,9 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace talvorin {
+#include "platform/screen_view.h"
 
-// The screen's size in pixels, where pointer positions lie.
-inline constexpr int kPointerScreenWidth_px = 640;
-inline constexpr int kPointerScreenHeight_px = 200;
+namespace talvorin {
 
 struct PointerEvent {
   enum class Kind : std::uint8_t {
@@ -29,8 +27,8 @@ struct PointerEvent {
   int wheel_steps = 0;
 
   static constexpr PointerEvent at(Kind kind, int x_px, int y_px) {
-    return {kind, std::clamp(x_px, 0, kPointerScreenWidth_px - 1),
-            std::clamp(y_px, 0, kPointerScreenHeight_px - 1), 0};
+    return {kind, std::clamp(x_px, 0, kScreenWidthPx - 1),
+            std::clamp(y_px, 0, kScreenHeightPx - 1), 0};
   }
   static constexpr PointerEvent wheel(int steps, int x_px, int y_px) {
     PointerEvent event = at(Kind::Wheel, x_px, y_px);
@@ -60,7 +58,7 @@ constexpr ScreenPixel screen_pixel_under(double x, double y, double left, double
     const int floored = scaled < whole ? whole - 1 : whole;
     return std::clamp(floored, 0, size - 1);
   };
-  return {to_pixel(fx, kPointerScreenWidth_px), to_pixel(fy, kPointerScreenHeight_px)};
+  return {to_pixel(fx, kScreenWidthPx), to_pixel(fy, kScreenHeightPx)};
 }
 
 }  // namespace talvorin

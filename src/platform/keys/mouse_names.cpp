@@ -48,7 +48,7 @@ std::optional<Position> position_of(std::string_view text) {
   if (comma == std::string_view::npos) return std::nullopt;
   const std::optional<int> x = number_of(text.substr(0, comma), false);
   const std::optional<int> y = number_of(text.substr(comma + 1), false);
-  if (!x || !y || *x >= kPointerScreenWidth_px || *y >= kPointerScreenHeight_px)
+  if (!x || !y || *x >= kScreenWidthPx || *y >= kScreenHeightPx)
     return std::nullopt;
   return Position{*x, *y};
 }
@@ -116,7 +116,7 @@ MouseEntry wheel(std::string_view rest) {
   if (!signed_first || words.empty() || words.size() > 2) return refused(kForm);
   const int steps = number_of(words[0], true).value_or(0);
   if (steps == 0 || std::abs(steps) > kMostWheelSteps) return refused(kForm);
-  Position at{kPointerScreenWidth_px / 2, kPointerScreenHeight_px / 2};
+  Position at{kScreenWidthPx / 2, kScreenHeightPx / 2};
   if (words.size() == 2) {
     const std::optional<Position> given = position_of(words[1]);
     if (!given) return refused(kForm);
