@@ -311,7 +311,8 @@ LadderLayout ladder_layout(const ExplorerState& state, const LadderView& ladder)
     return rungs[a].grid_energy->value() < rungs[b].grid_energy->value();
   });
   double top_n = effective_n(state.E.value());
-  for (const std::size_t k : shown) top_n = std::max(top_n, effective_n(rungs[k].grid_energy->value()));
+  for (const std::size_t k : shown)
+    top_n = std::max(top_n, effective_n(rungs[k].grid_energy->value()));
   top_n *= 1.1;
   const auto row_of = [&](double E) {
     return kPlotBottomPx - effective_n(E) / top_n * (kPlotBottomPx - kLadderTopPx);

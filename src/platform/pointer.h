@@ -27,8 +27,8 @@ struct PointerEvent {
   int wheel_steps = 0;
 
   static constexpr PointerEvent at(Kind kind, int x_px, int y_px) {
-    return {kind, std::clamp(x_px, 0, kScreenWidthPx - 1),
-            std::clamp(y_px, 0, kScreenHeightPx - 1), 0};
+    return {kind, std::clamp(x_px, 0, kScreenWidthPx - 1), std::clamp(y_px, 0, kScreenHeightPx - 1),
+            0};
   }
   static constexpr PointerEvent wheel(int steps, int x_px, int y_px) {
     PointerEvent event = at(Kind::Wheel, x_px, y_px);
@@ -47,8 +47,8 @@ struct ScreenPixel {
   int x_px = 0;
   int y_px = 0;
 };
-constexpr ScreenPixel screen_pixel_under(double x, double y, double left, double top,
-                                         double width, double height) {
+constexpr ScreenPixel screen_pixel_under(double x, double y, double left, double top, double width,
+                                         double height) {
   const double fx = width > 0 ? (x - left) / width : 0;
   const double fy = height > 0 ? (y - top) / height : 0;
   const auto to_pixel = [](double fraction, int size) {

@@ -139,8 +139,7 @@ TEST(KeyScript, MalformedMouseEventsAreRefusedWithTheirForm) {
   const std::string click = "is not a mouse event: write {Click X,Y}" + position;
   const std::string drag = "is not a mouse event: write {Drag X1,Y1 X2,Y2}" + position;
   const std::string wheel =
-      "is not a mouse event: write {Wheel+N} or {Wheel-N} (N 1 to 100) or {Wheel+N X,Y}" +
-      position;
+      "is not a mouse event: write {Wheel+N} or {Wheel-N} (N 1 to 100) or {Wheel+N X,Y}" + position;
   const struct {
     const char* script;
     std::string error;

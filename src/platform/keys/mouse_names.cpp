@@ -48,8 +48,7 @@ std::optional<Position> position_of(std::string_view text) {
   if (comma == std::string_view::npos) return std::nullopt;
   const std::optional<int> x = number_of(text.substr(0, comma), false);
   const std::optional<int> y = number_of(text.substr(comma + 1), false);
-  if (!x || !y || *x >= kScreenWidthPx || *y >= kScreenHeightPx)
-    return std::nullopt;
+  if (!x || !y || *x >= kScreenWidthPx || *y >= kScreenHeightPx) return std::nullopt;
   return Position{*x, *y};
 }
 
@@ -77,8 +76,9 @@ constexpr std::string_view kPositionForm =
     "X,Y a pixel of the 640x200 screen (X 0 to 639, Y 0 to 199)";
 
 MouseEntry refused(std::string_view form) {
-  return {{}, "is not a mouse event: write " + std::string(form) + ", with " +
-                  std::string(kPositionForm)};
+  return {
+      {},
+      "is not a mouse event: write " + std::string(form) + ", with " + std::string(kPositionForm)};
 }
 
 MouseEntry click(std::string_view rest) {
