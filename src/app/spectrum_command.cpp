@@ -70,6 +70,7 @@ int show_spectrum_diagram(const SpectrumRequest& request, const Spectrum& spectr
       .fail_status = request.platform.fail_status,
   };
   const auto view = [&] {
+    const PointerWanted mouse(keys);
     std::optional<std::size_t> highlighted;
     const std::string title = grotrian_title(request.question.potential);
     for (;;) {

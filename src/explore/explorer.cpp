@@ -92,6 +92,7 @@ void Explorer::prepare_screen() {
 }
 
 void Explorer::run() {
+  const PointerWanted mouse(keys_);
   prepare_screen();
   record_.P = PointArray::create(record_.npts);
   fit_view();

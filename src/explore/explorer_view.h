@@ -65,7 +65,7 @@ void draw_explorer(TextScreen& screen, const ExplorerState& state, const Numerov
 // it between the ladder's axis and the rung's end, or the rung whose label
 // is under it; none away from every rung. A click picks a state so, by
 // the very layout the ladder is drawn with.
-inline constexpr int kRungPickReach_px = 3;
+inline constexpr int kRungPickReach_px = 4;
 std::optional<std::size_t> rung_at(const ExplorerState& state, const LadderView& ladder, int x_px,
                                    int y_px);
 

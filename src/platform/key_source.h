@@ -60,6 +60,25 @@ class KeySource {
   // their key wait. Drops every key event already waiting, without
   // blocking.
   virtual void discard_waiting_keys() = 0;
+
+  // Called by a view that takes the mouse (the explorer, the Grotrian
+  // diagram) when it starts and when it ends: whether the mouse is wanted.
+  // A display that must ask for the mouse (a terminal's mouse reports)
+  // asks for it only while it is wanted, so that elsewhere the terminal's
+  // own use of the mouse (selecting text) stays.
+  virtual void set_pointer_wanted(bool /*wanted*/) {}
+};
+
+// Wants the mouse for as long as it lives, whichever way the view ends.
+class PointerWanted {
+ public:
+  explicit PointerWanted(KeySource& keys) : keys_(keys) { keys_.set_pointer_wanted(true); }
+  ~PointerWanted() { keys_.set_pointer_wanted(false); }
+  PointerWanted(const PointerWanted&) = delete;
+  PointerWanted& operator=(const PointerWanted&) = delete;
+
+ private:
+  KeySource& keys_;
 };
 
 }  // namespace talvorin

@@ -177,13 +177,13 @@ TEST(TerminalInput, MouseReports) {
       {"\x1b[<0;16;11M\x1b[<32;16;9M\x1b[<0;16;9m", "press@124,84 motion@124,68 release@124,68"},
       {"\x1b[<64;61;13M", "wheel@484,100+1"},
       {"\x1b[<65;61;13M", "wheel@484,100-1"},
-      {"\x1b[<80;2;2M", "wheel@12,12+1"},    // the wheel with Ctrl
-      {"\x1b[<4;2;2M", "press@12,12"},       // the left button with Shift
+      {"\x1b[<80;2;2M", "wheel@12,12+1"},  // the wheel with Ctrl
+      {"\x1b[<4;2;2M", "press@12,12"},     // the left button with Shift
       {"\x1b[<80;80;25M", "wheel@636,196+1"},
-      {"\x1b[<0;200;60M", "press@639,199"},  // beyond the screen: its edge
+      {"\x1b[<0;200;60M", "press@639,199"},          // beyond the screen: its edge
       {"\x1b[<2;5;5M\x1b[<2;5;5m\x1b[<1;5;5M", ""},  // the right and middle buttons
-      {"\x1b[<35;5;5M", ""},                        // a motion with no button held
-      {"\x1b[<66;5;5M", ""},                        // a sideways wheel
+      {"\x1b[<35;5;5M", ""},                         // a motion with no button held
+      {"\x1b[<66;5;5M", ""},                         // a sideways wheel
       {"\x1b[<0;0;5M\x1b[<0;5M\x1b[<0;1;2;3M", ""},  // malformed reports
       {"\x1b[<0;3;3Ma", "press@20,20 97"},
       {"\x1b[M !!\x1b[M#!!", "press@4,4 release@4,4"},  // the old form, release is button 3

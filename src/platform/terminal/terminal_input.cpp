@@ -2,10 +2,9 @@
 
 #include <optional>
 
-#include "platform/screen_view.h"
-
 #include "platform/codepage/utf8.h"
 #include "platform/keys/typed_text.h"
+#include "platform/screen_view.h"
 
 namespace talvorin::platform {
 
@@ -214,8 +213,8 @@ std::optional<PointerEvent> pointer_of_report(int button, int column, int row, b
     return pointer_in_cell(PointerEvent::Kind::Motion, column, row);
   }
   if (which != 0) return std::nullopt;
-  return pointer_in_cell(released ? PointerEvent::Kind::Release : PointerEvent::Kind::Press,
-                         column, row);
+  return pointer_in_cell(released ? PointerEvent::Kind::Release : PointerEvent::Kind::Press, column,
+                         row);
 }
 
 Piece pointer_piece(std::size_t length, std::optional<PointerEvent> pointer) {
@@ -253,7 +252,8 @@ Piece decode_old_mouse(std::string_view bytes) {
   const int row = static_cast<unsigned char>(bytes[5]) - 32;
   if (button < 0 || column < 1 || row < 1) return skip(6);
   const bool released = (button & 64) == 0 && (button & 3) == 3;
-  return pointer_piece(6, pointer_of_report(released ? button & ~3 : button, column, row, released));
+  return pointer_piece(6,
+                       pointer_of_report(released ? button & ~3 : button, column, row, released));
 }
 
 // A control sequence, at `bytes` = ESC [ …
