@@ -105,37 +105,54 @@ case "$scenario" in
     # Hydrogen's ladder on the defaults (as the none display draws it):
     # the rungs of 1s and 2s at screen rows 140 and 96, right of its axis.
     rung_x=494 rung_1s=140 rung_2s=96
-    same() { cmp -s "$work/shots/talvorin-00$1.png" "$work/shots/talvorin-00$2.png" || fail "$3"; }
+    # The window's PrtSc takes the screen as it stands when the window reads
+    # it, which may be before the program has taken the events before it:
+    # each picture is taken again until it is the one the keys so far give
+    # in the none display, or shows that it never is.
+    keys=""
+    shots=0
+    expect_keys() {
+      keys+="$1"
+      local expected="$work/expected-$shots"
+      mkdir "$expected"
+      printf '%s{PrtSc}{Esc}' "$keys" >"$expected/keys"
+      "$talvorin" explore --potential=1 --display=none --keys="$expected/keys" \
+        --screenshots="$expected" >/dev/null 2>&1 || fail "the none display's run failed"
+      for _ in $(seq 1 40); do
+        shots=$((shots + 1))
+        local name
+        name="$(printf 'talvorin-%03d.png' "$shots")"
+        xdotool key Print
+        wait_until test -s "$work/shots/$name" || fail "PrtSc wrote no picture $name"
+        cmp -s "$work/shots/$name" "$expected/talvorin-001.png" && return 0
+      done
+      fail "$2"
+    }
     # Tab waits for the ladder: the rungs are drawn from then on.
     xdotool key Tab
-    shot 1
+    expect_keys "{Tab}" "Tab is not the none display's"
     xdotool key shift+Tab
-    shot 2
+    expect_keys "{Shift+Tab}" "Shift+Tab is not the none display's"
     click $rung_x $rung_2s
-    shot 3
-    same 1 3 "a click on 2s's rung is not Tab to 2s"
+    expect_keys "{Tab}" "a click on 2s's rung is not Tab to 2s"
     click $rung_x $rung_1s
-    shot 4
-    same 2 4 "a click on 1s's rung is not Shift+Tab to 1s"
-    xdotool key Up
-    shot 5
-    click $rung_x $rung_1s
+    expect_keys "{Shift+Tab}" "a click on 1s's rung is not Shift+Tab to 1s"
     point 300 100
     xdotool click 4
-    shot 6
-    same 5 6 "the wheel up is not Up"
-    # Ten steps up: a drag on the energy axis ten screen rows up, and ten Ups.
+    expect_keys "{Up}" "the wheel up is not Up"
+    # From just above 1s, Shift+Tab goes to it, as a click on its rung.
     click $rung_x $rung_1s
+    expect_keys "{Shift+Tab}" "a click on 1s's rung from above it is not Shift+Tab"
+    # Ten steps up: a drag on the energy axis ten screen rows up.
     point 8 100
     xdotool mousedown 1
     point 8 95
     point 8 90
     xdotool mouseup 1
-    shot 7
-    click $rung_x $rung_1s
-    for _ in $(seq 1 10); do xdotool key Up; done
-    shot 8
-    same 7 8 "a drag of ten rows on the energy axis is not ten Ups"
+    expect_keys "$(printf '{Up}%.0s' $(seq 1 10))" "a drag of ten rows on the energy axis is not ten Ups"
+    point 100 60
+    xdotool click 5
+    expect_keys "{Down}" "the wheel down is not Down"
     xdotool key Escape
     wait_end
     ;;
