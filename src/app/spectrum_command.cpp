@@ -43,20 +43,32 @@ bool write_csv_files(const SpectrumRequest& request, const Spectrum& spectrum, s
 
 // The diagram until Esc (or the end of the keys, or the break), through
 // the closing steps as the explorer ends. Tab and Shift+Tab move the
-// highlight from level to level, its facts on the row below the diagram.
+// highlight from level to level, its facts on the row below the diagram;
+// a click on a level highlights that one.
 int show_spectrum_diagram(const SpectrumRequest& request, const Spectrum& spectrum) {
   return run_front_end(request.platform, [&](FrontEnd& front_end) {
     TextScreen& screen = front_end.screen();
     KeySource& keys = front_end.platform().keys();
     return front_end.run_to_the_end([&] {
+      const PointerWanted mouse(keys);
       std::optional<std::size_t> highlighted;
       const std::string title = grotrian_title(request.question.potential);
       for (;;) {
         draw_grotrian_diagram(
             screen, spectrum, title, highlighted,
             highlighted ? grotrian_level_facts(spectrum, *highlighted) : std::string());
-        const std::optional<Key> key = keys.wait_key();
-        if (!key) return;
+        const KeyPoll poll = keys.poll_key(-1);
+        if (poll.kind == KeyPoll::Kind::Ended) return;
+        if (poll.kind == KeyPoll::Kind::Pointer) {
+          // A click on a level highlights it, as Tab reaching it does.
+          if (poll.pointer.kind != PointerEvent::Kind::Press) continue;
+          const std::optional<std::size_t> level =
+              grotrian_level_at(spectrum, poll.pointer.x_px, poll.pointer.y_px);
+          if (level) highlighted = level;
+          continue;
+        }
+        if (poll.kind != KeyPoll::Kind::Key) continue;
+        const std::optional<Key> key = poll.key;
         if (key->kind == Key::Kind::CtrlBreak ||
             (key->kind == Key::Kind::Character && key->code == ascii::kCtrlC)) {
           screen.set_cursor(24, 1);

@@ -68,16 +68,20 @@ void Explorer::settle_ladder() {
   for (const Rung& rung : ladder_.rungs()) state_energies_.push_back(rung.grid_energy);
 }
 
-void Explorer::draw() {
-  settle_ladder();
-  const Trial trial = try_energy(record_, state_.E);
+LadderView Explorer::ladder_view() const {
   LadderView view;
   // The states found so far, while the rest are searched.
   view.ready = ladder_.ready() || !ladder_.rungs().empty();
   view.rungs = &ladder_.rungs();
   view.failure = ladder_.failure();
+  return view;
+}
+
+void Explorer::draw() {
+  settle_ladder();
+  const Trial trial = try_energy(record_, state_.E);
   ladder_shown_ = ladder_.ready();
-  draw_explorer(screen_, state_, record_, trial, view);
+  draw_explorer(screen_, state_, record_, trial, ladder_view());
 }
 
 void Explorer::prepare_screen() {
@@ -87,6 +91,7 @@ void Explorer::prepare_screen() {
 }
 
 void Explorer::run() {
+  const PointerWanted mouse(keys_);
   prepare_screen();
   record_.P = PointArray::create(record_.npts);
   fit_view();
@@ -98,12 +103,12 @@ void Explorer::run() {
     const KeyPoll poll = next_key();
     if (poll.kind == KeyPoll::Kind::Ended) return;
     if (poll.kind == KeyPoll::Kind::NoneYet) continue;  // more of the ladder: draw it
-    if (!handle(poll.key)) return;
-    // Every key that came meanwhile, before the next frame.
+    if (!handle(poll)) return;
+    // Every key (and mouse event) that came meanwhile, before the next frame.
     for (;;) {
       const KeyPoll more = keys_.poll_key(0);
-      if (more.kind != KeyPoll::Kind::Key) break;
-      if (!handle(more.key)) return;
+      if (more.kind != KeyPoll::Kind::Key && more.kind != KeyPoll::Kind::Pointer) break;
+      if (!handle(more)) return;
     }
   }
 }
@@ -119,6 +124,11 @@ KeyPoll Explorer::next_key() {
     if (poll.kind != KeyPoll::Kind::NoneYet) return poll;
     if (ladder_.work()) return poll;
   }
+}
+
+bool Explorer::handle(const KeyPoll& input) {
+  if (input.kind == KeyPoll::Kind::Pointer) return handle_pointer(input.pointer);
+  return handle(input.key);
 }
 
 bool Explorer::handle(Key key) {
@@ -181,7 +191,22 @@ void Explorer::to_next_state(bool upward) {
     state_.note = upward ? "no hay nivel mas arriba" : "no hay nivel mas abajo";
     return;
   }
-  state_.E = *best;
+  go_to_energy(*best);
+}
+
+void Explorer::to_state(int nodes) {
+  ladder_.wait();
+  settle_ladder();
+  for (std::size_t k = 0; k < state_energies_.size(); ++k) {
+    if (ladder_.rungs()[k].nodes != nodes || !state_energies_[k] || !ladder_.rungs()[k].held)
+      continue;
+    go_to_energy(*state_energies_[k]);
+    return;
+  }
+}
+
+void Explorer::go_to_energy(Real E) {
+  state_.E = E;
   state_.step = starting_step(state_.E);
   state_.note.clear();
   fit_view();
@@ -349,6 +374,20 @@ bool Explorer::show_spectrum() {
       }
     }
     if (poll.kind == KeyPoll::Kind::Ended) return false;
+    if (poll.kind == KeyPoll::Kind::Pointer) {
+      // A click on a level opens it, as Enter on it does.
+      const PointerEvent& pointer = poll.pointer;
+      if (pointer.kind != PointerEvent::Kind::Press || !spectrum_.ready() ||
+          spectrum_.answer().failure)
+        continue;
+      const Spectrum& spectrum = spectrum_.answer().spectrum;
+      if (const std::optional<std::size_t> level =
+              grotrian_level_at(spectrum, pointer.x_px, pointer.y_px)) {
+        open_level(spectrum.levels[*level].state);
+        return true;
+      }
+      continue;
+    }
     if (poll.kind != KeyPoll::Kind::Key) continue;
     const Key key = poll.key;
     if (key.kind == Key::Kind::CtrlBreak ||

@@ -10,6 +10,12 @@
 // and the screens are the same on every machine. G shows the case's
 // Grotrian diagram (spectrum_view.h), computed in the same way beside the
 // keys, and a level chosen there opens its state here.
+//
+// The mouse comes in the same queue as the keys, to the view on the screen:
+// here a click on a rung goes to its state as Tab does, the wheel moves E
+// as Up and Down do, and a drag on the plot's energy axis moves E by a step
+// for each pixel (up is higher, as Up); on the diagram a click on a level
+// opens it as Enter does.
 #pragma once
 
 #include <optional>
@@ -18,6 +24,7 @@
 
 #include "dialogue/text_screen.h"
 #include "explore/explorer_state.h"
+#include "explore/explorer_view.h"
 #include "explore/ladder.h"
 #include "explore/spectrum_view.h"
 #include "numerics/numerov.h"
@@ -61,9 +68,16 @@ class Explorer {
   void draw();
   // The next key, or NoneYet when the ladder has come in meanwhile.
   KeyPoll next_key();
-  // Carries out what the key asks; false for Leave.
+  // Carries out what the key or the mouse asks; false for Leave.
+  bool handle(const KeyPoll& input);
   bool handle(Key key);
+  bool handle_pointer(const PointerEvent& pointer);
+  // What the ladder shows now (drawn, and under the pointer).
+  LadderView ladder_view() const;
   void to_next_state(bool upward);
+  // E at the state of the ladder with `nodes` nodes, as Tab takes it there.
+  void to_state(int nodes);
+  void go_to_energy(Real E);
   void converge();
   // Whether E is the eigenvalue marked and the ladder's energy of its state.
   bool at_marked_rung() const;
@@ -104,6 +118,13 @@ class Explorer {
   bool ladder_settled_ = false;
   CaseSpectrum spectrum_;
   std::optional<std::string> dialogue_answers_;
+  // A drag on the energy axis under way: where it was pressed and how many
+  // steps up (or, below 0, down) it has moved E so far.
+  struct EnergyDrag {
+    int pressed_y_px = 0;
+    int steps_moved = 0;
+  };
+  std::optional<EnergyDrag> energy_drag_;
 };
 
 }  // namespace talvorin

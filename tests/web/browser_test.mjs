@@ -590,6 +590,27 @@ describe('the explorer', () => {
       }
     });
 
+  // The mouse on the canvas gives the native pictures of the same mouse
+  // events in a key script (which are those of the keys that do the same):
+  // a click on 2s's rung (Tab), on 1s's label (Shift+Tab), the wheel (Up,
+  // Down), a drag on the energy axis (a step a pixel); the diagram's level
+  // opened by a click. Tab first: the ladder is in from then on.
+  test('the mouse on the canvas gives the native pictures', async () => {
+    const script = '{Tab}{Shift+Tab}{PrtSc}{Click 494,96}{PrtSc}{Click 540,143}{PrtSc}' +
+      '{Wheel+2}{PrtSc}{Wheel-1 100,60}{PrtSc}{Drag 8,100 8,88}{PrtSc}' +
+      'G{PrtSc}{Click 100,100}{PrtSc}{Esc}';
+    const native = runNativeExplorer(explorerArguments(kHydrogen), script);
+    const session = await browser.open({ fragment: kHydrogen });
+    try {
+      await session.type(script);
+      assert.equal(await session.state(), 'ended');
+      await assertSamePictures(session, native, 'the mouse');
+      assert.deepEqual(session.errors, []);
+    } finally {
+      await session.close();
+    }
+  });
+
   // C hands the case on the screen to the dialogue, its answers typed
   // first, in the page as natively: the zoom question over the state's
   // plot, then the dialogue to its end with the page's keys.
