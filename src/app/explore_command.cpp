@@ -36,6 +36,10 @@ constexpr OptionRow kExploreRows[] = {
              "of the lowest state's energy above it; for a screened atom just\n"
              "below its valence state, on a radius and grid that hold it and\n"
              "the next two)"},
+    {.name = "--step",
+     .value = "STEP",
+     .help = "what Up and Down add to E and take from it, above 0 (default:\n"
+             "a hundredth of E's order of magnitude)"},
 };
 
 constexpr OptionRow kHelpRows[] = {
@@ -75,6 +79,12 @@ ExploreRequest parse_explore_arguments(std::span<const std::string_view> argumen
       const Real E = dialogue_number("--e", text);
       if (!(E < 0_r)) out_of_range("--e", text, "below 0");
       request.E = E;
+    }
+    if (given.has("--step")) {
+      const std::string_view text = given.value("--step");
+      const Real step = dialogue_number("--step", text);
+      if (!(step > 0_r)) out_of_range("--step", text, "above 0");
+      request.step = step;
     }
     request.platform = read_display_options(given);
   } catch (const OptionError& error) {
@@ -176,7 +186,8 @@ ExplorerStart resolve_explorer_start(const ExploreRequest& request) {
                       .l = request.l,
                       .npts = request.npts.value_or(Real(kDefaultPoints)),
                       .rmax = request.rmax.value_or(Real{}),
-                      .E = request.E.value_or(Real{})};
+                      .E = request.E.value_or(Real{}),
+                      .step = request.step};
   if (request.rmax && request.E) return start;
   // A screened atom, no energy given: the radius and the grid for its
   // valence states, and an energy just below the valence state's, so that
@@ -243,7 +254,9 @@ std::string explore_help_text() {
          "--export, once for each eigenvalue marked); Left/Right L down or up;\n"
          "D P(r) or |P(r)|^2; V the effective potential shown or not; E an energy typed;\n"
          "T the whole radius or the state's; R the points and Rmax typed; C this case\n"
-         "handed to the dialogue (its answers typed, then the keyboard's); G the case's\n"
+         "handed to the dialogue (its answers typed, then the keyboard's); O the command\n"
+         "line that reopens this state, on standard error (after the end, where the\n"
+         "terminal shows the screen); G the case's\n"
          "Grotrian diagram (L up to 3, as `talvorin spectrum` draws it), where\n"
          "Tab/Shift+Tab highlight a level, Enter opens its state here (marked at its grid\n"
          "eigenvalue, or at its converged energy where the grid has none) and G or Esc\n"
@@ -287,6 +300,7 @@ int run_explore_command(int argc, const char* const* argv) {
   HeldExport function_export(*platform, request.platform.export_file);
   Explorer explorer(screen, platform->keys(), platform->bell(), start, target::kBackgroundThreads,
                     function_export.function_export());
+  explorer.link_state_to(&platform->state_link());
   const ConsoleFlags console = platform->console_flags();
   const ClosingServices closing{
       .console = console.output_is_console ? static_cast<OutputSink&>(screen)

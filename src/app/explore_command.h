@@ -3,7 +3,7 @@
 //
 //   talvorin explore --potential=1|2|3 [--z=Z] [--a=A --a1=A1 --a2=A2]
 //                    [--h=H --d=D --n=N] [--l=L] [--points=NPTS] [--rmax=RMAX]
-//                    [--e=E] [--display=...] [--keys=FILE] [--screenshots=DIR]
+//                    [--e=E] [--step=STEP] [--display=...] [--keys=FILE] [--screenshots=DIR]
 //                    [--screenshot-aspect=native|4:3] [--export=FILE.csv]
 //                    [--fail-status]
 //
@@ -40,6 +40,7 @@ struct ExploreRequest {
   std::optional<Real> npts;  // odd; none: the default grid
   std::optional<Real> rmax;  // none: chosen from the states
   std::optional<Real> E;     // none: chosen from the lowest state
+  std::optional<Real> step;  // none: chosen from E
   PlatformOptions platform;  // the display options
 };
 

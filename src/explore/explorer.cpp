@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "base/run_time_error.h"
 #include "explore/energy_prompt.h"
 #include "explore/explorer_view.h"
 #include "explore/grid_prompt.h"
+#include "explore/reopening.h"
 #include "explore/trial.h"
 #include "explore/view_radius.h"
 #include "numerics/grid_eigenvalue.h"
@@ -47,7 +49,7 @@ Explorer::Explorer(TextScreen& screen, KeySource& keys, Bell& bell, const Explor
   state_.npts = start.npts;
   state_.rmax = start.rmax;
   state_.E = start.E;
-  state_.step = starting_step(start.E);
+  state_.step = start.step.value_or(starting_step(start.E));
   record_.npts = start.npts;
   record_.potential = start.potential;
   record_.L = Real(static_cast<float>(start.l));
@@ -78,6 +80,15 @@ void Explorer::draw() {
   view.failure = ladder_.failure();
   ladder_shown_ = ladder_.ready();
   draw_explorer(screen_, state_, record_, trial, view);
+  follow_link();
+}
+
+void Explorer::follow_link() {
+  if (link_ == nullptr) return;
+  std::vector<CommandArgument> arguments = reopening_arguments(state_);
+  if (arguments == linked_) return;
+  linked_ = std::move(arguments);
+  link_->follow("explore", linked_);
 }
 
 void Explorer::prepare_screen() {
@@ -150,6 +161,10 @@ bool Explorer::handle(Key key) {
     }
     case KeyRequest::TypeGrid:
       type_grid();
+      break;
+    case KeyRequest::TellLink:
+      if (link_ != nullptr)
+        state_.note = link_->tell(reopening_command_line(reopening_arguments(state_)));
       break;
     case KeyRequest::ToDialogue:
       dialogue_answers_ = answers_for_dialogue();

@@ -23,6 +23,7 @@
 #include "numerics/numerov.h"
 #include "platform/bell.h"
 #include "platform/key_source.h"
+#include "platform/state_link.h"
 #include "results/function_export.h"
 
 namespace talvorin {
@@ -34,6 +35,7 @@ struct ExplorerStart {
   Real npts;
   Real rmax;
   Real E;
+  std::optional<Real> step;  // none: starting_step(E)
 };
 
 class Explorer {
@@ -49,6 +51,10 @@ class Explorer {
   void run();
 
   const ExplorerState& state() const { return state_; }
+
+  // Where the state on the screen is handed out: its arguments after each
+  // frame that changed them, and O's command line (none: O does nothing).
+  void link_state_to(StateLink* link) { link_ = link; }
 
   // After a run that C ended: the dialogue's answers for the case on the
   // screen, one a line, as a student would type them: the points, the
@@ -84,6 +90,8 @@ class Explorer {
   // The plot's radius for the state at E (view_radius.h).
   void fit_view();
   std::string answers_for_dialogue() const;
+  // The arguments that reopen the state, to the link when they changed.
+  void follow_link();
   void start_ladder();
   // Once the ladder is in: its states' energies, as Enter finds them.
   void settle_ladder();
@@ -104,6 +112,8 @@ class Explorer {
   bool ladder_settled_ = false;
   CaseSpectrum spectrum_;
   std::optional<std::string> dialogue_answers_;
+  StateLink* link_ = nullptr;
+  std::vector<CommandArgument> linked_;  // what the link was given last
 };
 
 }  // namespace talvorin

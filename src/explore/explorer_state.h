@@ -57,6 +57,7 @@ enum class KeyRequest : unsigned char {
   Spectrum,       // G: the case's Grotrian diagram, a level of it to open
   TypeGrid,       // R: the points and Rmax typed on the bottom row
   ToDialogue,     // C: the dialogue, with this case's answers typed
+  TellLink,       // O: the command line that reopens this state, written out
   Leave,          // Esc: the end of the exploration
   Break,          // Ctrl+C or Ctrl+Break: the break, as in the dialogue
 };

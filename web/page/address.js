@@ -2,11 +2,13 @@
 // the dialogue; #explore&potential=3&z=11&h=1.6644&d=0.584&n=11&l=0 starts
 // the explorer on that case, so that a link hands out a state. The
 // fragment's names are the explorer's options of the case (potential, z,
-// a, a1, a2, h, d, n, l, points, rmax, e); each value goes to the program
+// a, a1, a2, h, d, n, l, points, rmax, e, step); each value goes to the program
 // as the value of its option (--z=11), and the program parses them as on
 // its command line, with its messages. A name outside that list is
 // refused by the page: a link chooses a case, never what else the program
-// does (its exports, its files).
+// does (its exports, its files). While the explorer runs, the address
+// follows its state (L, E, the step, the grid: page.js's followLink), so
+// that the address bar is always the link to the screen.
 //
 // #spectrum&potential=3&z=11&h=1.6644&d=0.584&n=11 starts `talvorin
 // spectrum` with its Grotrian diagram on the screen, on the case's names
@@ -22,7 +24,7 @@
 Module.talvorinRun = (function () {
   const kPotentialNames = ['potential', 'z', 'a', 'a1', 'a2', 'h', 'd', 'n'];
   const kCaseNames = {
-    explore: kPotentialNames.concat(['l', 'points', 'rmax', 'e']),
+    explore: kPotentialNames.concat(['l', 'points', 'rmax', 'e', 'step']),
     spectrum: kPotentialNames.concat(['lmax', 'count']),
   };
   // What the page itself adds to a run's arguments.
