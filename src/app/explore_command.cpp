@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <locale>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,14 @@ constexpr OptionRow kExploreRows[] = {
      .value = "STEP",
      .help = "what Up and Down add to E and take from it, above 0 (default:\n"
              "a hundredth of E's order of magnitude)"},
+    {.name = "--view-rmax",
+     .value = "R",
+     .help = "where the plot's radius axis ends, above 0 (default: a few\n"
+             "times the outer turning point of the state at E)"},
+    {.name = "--density", .value = "", .help = "|P(r)|^2 drawn, not P(r) (the D key)"},
+    {.name = "--no-potential",
+     .value = "",
+     .help = "the effective potential not drawn (the V key)"},
 };
 
 constexpr OptionRow kHelpRows[] = {
@@ -86,6 +96,20 @@ ExploreRequest parse_explore_arguments(std::span<const std::string_view> argumen
       if (!(step > 0_r)) out_of_range("--step", text, "above 0");
       request.step = step;
     }
+    if (given.has("--view-rmax")) {
+      const std::string_view text = given.value("--view-rmax");
+      // A double in full, as O writes the plot's radius (the shortest text
+      // of that very double), read the same in every locale.
+      std::istringstream in{std::string(text)};
+      in.imbue(std::locale::classic());
+      double radius = 0;
+      in >> radius;
+      if (in.fail() || !in.eof() || !(radius > 0) || !std::isfinite(radius))
+        out_of_range("--view-rmax", text, "a number above 0");
+      request.view_rmax = radius;
+    }
+    request.density = given.has("--density");
+    request.potential_shown = !given.has("--no-potential");
     request.platform = read_display_options(given);
   } catch (const OptionError& error) {
     throw ExploreUsageError{error.message + " (usage: " + usage() + ")"};
@@ -187,7 +211,10 @@ ExplorerStart resolve_explorer_start(const ExploreRequest& request) {
                       .npts = request.npts.value_or(Real(kDefaultPoints)),
                       .rmax = request.rmax.value_or(Real{}),
                       .E = request.E.value_or(Real{}),
-                      .step = request.step};
+                      .step = request.step,
+                      .view_rmax = request.view_rmax,
+                      .density = request.density,
+                      .potential_shown = request.potential_shown};
   if (request.rmax && request.E) return start;
   // A screened atom, no energy given: the radius and the grid for its
   // valence states, and an energy just below the valence state's, so that

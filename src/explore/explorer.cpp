@@ -50,6 +50,9 @@ Explorer::Explorer(TextScreen& screen, KeySource& keys, Bell& bell, const Explor
   state_.rmax = start.rmax;
   state_.E = start.E;
   state_.step = start.step.value_or(starting_step(start.E));
+  state_.density = start.density;
+  state_.potential_shown = start.potential_shown;
+  start_view_rmax_ = start.view_rmax;
   record_.npts = start.npts;
   record_.potential = start.potential;
   record_.L = Real(static_cast<float>(start.l));
@@ -101,6 +104,10 @@ void Explorer::run() {
   prepare_screen();
   record_.P = PointArray::create(record_.npts);
   fit_view();
+  if (start_view_rmax_) {
+    state_.view_rmax = *start_view_rmax_;
+    state_.view_fitted_at.reset();
+  }
   start_ladder();
   for (;;) {
     // A key script's keys all wait: every search is finished first.
@@ -441,6 +448,7 @@ void Explorer::type_grid() {
 
 void Explorer::fit_view() {
   state_.view_rmax = fitted_view_radius(state_.potential, state_.l, state_.E, state_.rmax);
+  state_.view_fitted_at = state_.E;
 }
 
 std::string Explorer::answers_for_dialogue() const {

@@ -36,6 +36,10 @@ struct ExplorerStart {
   Real rmax;
   Real E;
   std::optional<Real> step;  // none: starting_step(E)
+  // Where the plot's radius ends (none: fitted to the state at E).
+  std::optional<double> view_rmax;
+  bool density = false;         // |P|² drawn, not P
+  bool potential_shown = true;  // the effective potential drawn
 };
 
 class Explorer {
@@ -112,6 +116,7 @@ class Explorer {
   bool ladder_settled_ = false;
   CaseSpectrum spectrum_;
   std::optional<std::string> dialogue_answers_;
+  std::optional<double> start_view_rmax_;
   StateLink* link_ = nullptr;
   std::vector<CommandArgument> linked_;  // what the link was given last
 };

@@ -34,6 +34,8 @@ struct ExplorerState {
   // Where the plot's radius ends: where the state looked at has decayed
   // (view_radius.h), chosen when the state changes, not as E moves.
   double view_rmax = 0;
+  // The energy view_rmax was fitted at; none where it was given.
+  std::optional<Real> view_fitted_at;
   std::optional<Real> marked;  // the eigenvalue Enter found, for this L …
   int marked_nodes = 0;        // … of the state with this many nodes
   std::string note;            // a line of news for row 2, or empty

@@ -1,10 +1,12 @@
 #include "explore/reopening.h"
 
+#include <charconv>
 #include <string>
 #include <utility>
 
 #include "dialogue/potential_options.h"
 #include "dialogue/real_conversion.h"
+#include "explore/explorer_view.h"
 
 namespace talvorin {
 
@@ -16,13 +18,25 @@ std::vector<CommandArgument> reopening_arguments(const ExplorerState& state) {
   for (const auto& [name, value] :
        {std::pair{"rmax", state.rmax}, {"e", state.E}, {"step", state.step}})
     arguments.push_back({.name = name, .value = shortest_answer_text(value)});
+  // The plot's radius where it is not the one fitted at E (E moved since
+  // it was fitted, or the whole radius is shown), as the shortest text of
+  // that very double; what is drawn where it is not the default.
+  if (state.whole_radius || !state.view_fitted_at || !(*state.view_fitted_at == state.E)) {
+    char text[32];
+    const std::to_chars_result written =
+        std::to_chars(text, text + sizeof text, shown_radius(state));
+    arguments.push_back({.name = "view-rmax",
+                         .value = std::string(text, static_cast<std::size_t>(written.ptr - text))});
+  }
+  if (state.density) arguments.push_back({.name = "density", .value = ""});
+  if (!state.potential_shown) arguments.push_back({.name = "no-potential", .value = ""});
   return arguments;
 }
 
 std::string reopening_command_line(std::span<const CommandArgument> arguments) {
   std::string line = "talvorin explore";
   for (const CommandArgument& argument : arguments)
-    line += " --" + argument.name + "=" + argument.value;
+    line += " --" + argument.name + (argument.value.empty() ? "" : "=" + argument.value);
   return line;
 }
 

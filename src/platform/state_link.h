@@ -11,8 +11,8 @@ namespace talvorin {
 
 // One argument of a command line, written --name=value.
 struct CommandArgument {
-  std::string name;  // without the dashes
-  std::string value;
+  std::string name;   // without the dashes
+  std::string value;  // empty for a flag, written --name
   friend bool operator==(const CommandArgument&, const CommandArgument&) = default;
 };
 

@@ -54,7 +54,7 @@ class AddressLink final : public StateLink {
   void follow(std::string_view command, std::span<const CommandArgument> arguments) override {
     std::string fragment(command);
     for (const CommandArgument& argument : arguments)
-      fragment += "&" + argument.name + "=" + argument.value;
+      fragment += "&" + argument.name + (argument.value.empty() ? "" : "=" + argument.value);
     page_follow_link(fragment.c_str());
   }
   std::string tell(std::string_view command_line) override {
