@@ -227,7 +227,7 @@ Module.talvorinPage = (function () {
       const values = [];
       for (const item of fragment.split('&').slice(1)) {
         const equals = item.indexOf('=');
-        values.push([item.slice(0, equals), item.slice(equals + 1)]);
+        values.push(equals < 0 ? [item, null] : [item.slice(0, equals), item.slice(equals + 1)]);
       }
       run.values = values;
     },
@@ -246,7 +246,8 @@ Module.talvorinPage = (function () {
       const formButton = spectrum ? '«Espectro…»' : '«Explorar…»';
       if (run.refused !== undefined) {
         const names = spectrum ? 'potential, z, a, a1, a2, h, d, n, lmax, count'
-          : 'potential, z, a, a1, a2, h, d, n, l, points, rmax, e, step';
+          : 'potential, z, a, a1, a2, h, d, n, l, points, rmax, e, step, view-rmax, density, ' +
+            'no-potential';
         showRefusal(spectrum ? 'El enlace no es un caso del espectro:'
           : 'El enlace no es un caso del explorador:',
         `«${run.refused}» no es uno de sus parámetros (${names}). ${formButton} abre el ` +
