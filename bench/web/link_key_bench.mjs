@@ -2,7 +2,9 @@
 // explorer on a 16383-point grid, and `delay` ms after its first frame an
 // Up key is pressed; the figure is the time from that key to the first
 // frame drawn after the program took it (the canvas's putImageData), with
-// the ladder still being searched a state at a time between keys. Each
+// the ladder still being searched a state at a time between keys, and
+// its two parts: the wait until the program takes the key (the work it is
+// in the middle of) and the key's frame. Each
 // delay is a fresh page; the ladder's end (the page's first wait with no
 // limit) is given beside it.
 //
@@ -66,15 +68,17 @@ for (const [name, fragment] of kCases) {
       window.linkBench.takenAt !== null, { timeout: 0, polling: 'mutation' });
     const { frames, keyAt, takenAt } = await tab.evaluate(() => window.linkBench);
     const drawn = frames.find((at) => at >= takenAt);
-    figures.push({ delay, keyMs: drawn - keyAt, ladderMs: frames[frames.length - 1] - frames[0],
+    figures.push({ delay, keyMs: drawn - keyAt, waitMs: takenAt - keyAt, frameMs: drawn - takenAt,
+      ladderMs: frames[frames.length - 1] - frames[0],
       whileFilling: drawn < frames[frames.length - 1] });
     await context.close();
   }
   console.log(`${name}:`);
-  for (const { delay, keyMs, ladderMs, whileFilling } of figures) {
-    console.log(`  a key ${delay} ms after the first frame drawn ${keyMs.toFixed(1)} ms after it` +
-      `${whileFilling ? ', while the ladder fills in' : ''} (the ladder in after ` +
-      `${ladderMs.toFixed(0)} ms)`);
+  for (const { delay, keyMs, waitMs, frameMs, ladderMs, whileFilling } of figures) {
+    console.log(`  a key ${delay} ms after the first frame drawn ${keyMs.toFixed(1)} ms after it ` +
+      `(${waitMs.toFixed(1)} ms until the program took it, ${frameMs.toFixed(1)} ms its frame)` +
+      `${whileFilling ? ', while the ladder fills in' : ''}; the ladder in after ` +
+      `${ladderMs.toFixed(0)} ms`);
   }
 }
 await browser.close();
