@@ -73,9 +73,26 @@ void Explorer::settle_ladder() {
   for (const Rung& rung : ladder_.rungs()) state_energies_.push_back(rung.grid_energy);
 }
 
+const Trial& Explorer::shown_trial() {
+  const auto same = [this](const Solved& solved) {
+    return solved.E == state_.E && solved.L == record_.L && solved.npts == record_.npts &&
+           solved.rmax == record_.Rmax;
+  };
+  if (!solved_ || !same(*solved_)) {
+    solved_.reset();
+    Trial trial = try_energy(record_, state_.E);
+    solved_ = Solved{.E = state_.E,
+                     .L = record_.L,
+                     .npts = record_.npts,
+                     .rmax = record_.Rmax,
+                     .trial = std::move(trial)};
+  }
+  return solved_->trial;
+}
+
 void Explorer::draw() {
   settle_ladder();
-  const Trial trial = try_energy(record_, state_.E);
+  const Trial& trial = shown_trial();
   LadderView view;
   // The states found so far, while the rest are searched.
   view.ready = ladder_.ready() || !ladder_.rungs().empty();
@@ -211,6 +228,7 @@ void Explorer::to_next_state(bool upward) {
 
 // The count of nodes at `E`, or none where the dialogue draws nothing.
 std::optional<int> Explorer::nodes_at(Real E) {
+  solved_.reset();  // record_ holds E's function now
   const Trial trial = try_energy(record_, E);
   if (!trial.solved) return std::nullopt;
   return trial.nodes;
@@ -309,8 +327,7 @@ void Explorer::converge() {
   state_.marked_nodes = best->nodes;
   state_.note = marked_note();
   if (marked_before || export_ == nullptr) return;
-  const Trial trial = try_energy(record_, state_.E);
-  if (trial.solved) export_->computed(record_);
+  if (shown_trial().solved) export_->computed(record_);
 }
 
 std::string Explorer::marked_note() const {

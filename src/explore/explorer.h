@@ -20,6 +20,7 @@
 #include "explore/explorer_state.h"
 #include "explore/ladder.h"
 #include "explore/spectrum_view.h"
+#include "explore/trial.h"
 #include "numerics/numerov.h"
 #include "platform/bell.h"
 #include "platform/key_source.h"
@@ -69,6 +70,11 @@ class Explorer {
   // The graphics screen in the explorer's colours, cleared.
   void prepare_screen();
   void draw();
+  // The function of the energy shown, on record_: solved again only when
+  // the energy, L or the grid changed since (a frame for the ladder's new
+  // state, or for a key that changes only what is drawn, takes the one
+  // solved before, so that it costs the drawing alone).
+  const Trial& shown_trial();
   // The next key, or NoneYet when the ladder has come in meanwhile.
   KeyPoll next_key();
   // Carries out what the key asks; false for Leave.
@@ -106,6 +112,13 @@ class Explorer {
   FunctionExport* export_ = nullptr;
   ExplorerState state_;
   NumerovRecord record_;
+  // What record_ holds solved: for which energy, L and grid, and its trial
+  // (none once record_ was solved for another energy).
+  struct Solved {
+    Real E, L, npts, rmax;
+    Trial trial;
+  };
+  std::optional<Solved> solved_;
   Ladder ladder_;
   bool ladder_shown_ = false;  // the frame shown last had the ladder's answer
   // The ladder's states at the energies the explorer takes them at: each
