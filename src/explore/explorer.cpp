@@ -104,7 +104,7 @@ void Explorer::draw() {
 }
 
 void Explorer::follow_link() {
-  if (link_ == nullptr) return;
+  if (link_ == nullptr || !link_->has_address()) return;
   std::vector<CommandArgument> arguments = reopening_arguments(state_);
   if (arguments == linked_) return;
   linked_ = std::move(arguments);

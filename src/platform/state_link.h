@@ -20,10 +20,15 @@ class StateLink {
  public:
   virtual ~StateLink() = default;
 
+  // Whether there is an address that follows the screen (the page's); the
+  // native program has none, and a front end need not make the arguments
+  // after each frame for it.
+  virtual bool has_address() const = 0;
+
   // After a frame whose state differs from the one before: the arguments
   // of `talvorin <command>` that reopen it. The page's address follows
-  // them (replacing the page's entry of the browser's history, never
-  // adding one); the native program has no address and keeps nothing.
+  // them, replacing the page's entry of the browser's history, never
+  // adding one.
   virtual void follow(std::string_view command, std::span<const CommandArgument> arguments) = 0;
 
   // A key has asked for the command line that reopens the screen: it is

@@ -295,6 +295,7 @@ class OneAFrame final : public ScriptedKeys {
 // frame whose state changed, and the command line O asks for.
 class RecordedLink final : public StateLink {
  public:
+  bool has_address() const override { return true; }
   void follow(std::string_view command, std::span<const CommandArgument> arguments) override {
     EXPECT_EQ(command, "explore");
     followed.emplace_back(arguments.begin(), arguments.end());

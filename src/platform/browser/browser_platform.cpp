@@ -51,6 +51,7 @@ EM_JS(void, page_follow_link, (const char* fragment), {
 // line a key asks for goes to standard error, the browser's console.
 class AddressLink final : public StateLink {
  public:
+  bool has_address() const override { return true; }
   void follow(std::string_view command, std::span<const CommandArgument> arguments) override {
     std::string fragment(command);
     for (const CommandArgument& argument : arguments)

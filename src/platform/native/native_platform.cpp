@@ -160,6 +160,7 @@ std::optional<std::string> unusable_screenshot_folder(const std::string& folder)
 class StandardErrorLink final : public StateLink {
  public:
   void hold_while_terminal_shows() { hold_ = true; }
+  bool has_address() const override { return false; }
   void follow(std::string_view /*command*/,
               std::span<const CommandArgument> /*arguments*/) override {}
   std::string tell(std::string_view command_line) override {
