@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "dialogue/real_conversion.h"
 #include "numerics/point_array.h"
@@ -120,6 +121,25 @@ PotentialChoice read_potential_options(const GivenOptions& given, bool l_require
     choice.rmax = rmax;
   }
   return choice;
+}
+
+std::vector<CommandArgument> potential_arguments(const PotentialInputs& potential) {
+  const auto argument = [](const char* name, Real value) {
+    return CommandArgument{.name = name, .value = shortest_answer_text(value)};
+  };
+  std::vector<CommandArgument> arguments = {argument("potential", potential.pot),
+                                            argument("z", potential.Z)};
+  if (potential.pot == 2_r) {
+    for (const auto& [name, value] :
+         {std::pair{"a", potential.A}, {"a1", potential.a1}, {"a2", potential.a2}})
+      arguments.push_back(argument(name, value));
+  }
+  if (potential.pot == 3_r) {
+    for (const auto& [name, value] :
+         {std::pair{"h", potential.H}, {"d", potential.D}, {"n", potential.N}})
+      arguments.push_back(argument(name, value));
+  }
+  return arguments;
 }
 
 }  // namespace talvorin

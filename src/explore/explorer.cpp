@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "base/run_time_error.h"
 #include "explore/energy_prompt.h"
 #include "explore/explorer_view.h"
 #include "explore/grid_prompt.h"
+#include "explore/reopening.h"
 #include "explore/trial.h"
 #include "explore/view_radius.h"
 #include "numerics/grid_eigenvalue.h"
@@ -47,7 +49,10 @@ Explorer::Explorer(TextScreen& screen, KeySource& keys, Bell& bell, const Explor
   state_.npts = start.npts;
   state_.rmax = start.rmax;
   state_.E = start.E;
-  state_.step = starting_step(start.E);
+  state_.step = start.step.value_or(starting_step(start.E));
+  state_.density = start.density;
+  state_.potential_shown = start.potential_shown;
+  start_view_rmax_ = start.view_rmax;
   record_.npts = start.npts;
   record_.potential = start.potential;
   record_.L = Real(static_cast<float>(start.l));
@@ -68,6 +73,23 @@ void Explorer::settle_ladder() {
   for (const Rung& rung : ladder_.rungs()) state_energies_.push_back(rung.grid_energy);
 }
 
+const Trial& Explorer::shown_trial() {
+  const auto same = [this](const Solved& solved) {
+    return solved.E == state_.E && solved.L == record_.L && solved.npts == record_.npts &&
+           solved.rmax == record_.Rmax;
+  };
+  if (!solved_ || !same(*solved_)) {
+    solved_.reset();
+    Trial trial = try_energy(record_, state_.E);
+    solved_ = Solved{.E = state_.E,
+                     .L = record_.L,
+                     .npts = record_.npts,
+                     .rmax = record_.Rmax,
+                     .trial = std::move(trial)};
+  }
+  return solved_->trial;
+}
+
 LadderView Explorer::ladder_view() const {
   LadderView view;
   // The states found so far, while the rest are searched.
@@ -79,9 +101,18 @@ LadderView Explorer::ladder_view() const {
 
 void Explorer::draw() {
   settle_ladder();
-  const Trial trial = try_energy(record_, state_.E);
+  const Trial& trial = shown_trial();
   ladder_shown_ = ladder_.ready();
   draw_explorer(screen_, state_, record_, trial, ladder_view());
+  follow_link();
+}
+
+void Explorer::follow_link() {
+  if (link_ == nullptr || !link_->has_address()) return;
+  std::vector<CommandArgument> arguments = reopening_arguments(state_);
+  if (arguments == linked_) return;
+  linked_ = std::move(arguments);
+  link_->follow("explore", linked_);
 }
 
 void Explorer::prepare_screen() {
@@ -95,6 +126,10 @@ void Explorer::run() {
   prepare_screen();
   record_.P = PointArray::create(record_.npts);
   fit_view();
+  if (start_view_rmax_) {
+    state_.view_rmax = *start_view_rmax_;
+    state_.view_fitted_at.reset();
+  }
   start_ladder();
   for (;;) {
     // A key script's keys all wait: every search is finished first.
@@ -161,6 +196,10 @@ bool Explorer::handle(Key key) {
     case KeyRequest::TypeGrid:
       type_grid();
       break;
+    case KeyRequest::TellLink:
+      if (link_ != nullptr)
+        state_.note = link_->tell(reopening_command_line(reopening_arguments(state_)));
+      break;
     case KeyRequest::ToDialogue:
       dialogue_answers_ = answers_for_dialogue();
       return false;
@@ -214,6 +253,7 @@ void Explorer::go_to_energy(Real E) {
 
 // The count of nodes at `E`, or none where the dialogue draws nothing.
 std::optional<int> Explorer::nodes_at(Real E) {
+  solved_.reset();  // record_ holds E's function now
   const Trial trial = try_energy(record_, E);
   if (!trial.solved) return std::nullopt;
   return trial.nodes;
@@ -312,8 +352,7 @@ void Explorer::converge() {
   state_.marked_nodes = best->nodes;
   state_.note = marked_note();
   if (marked_before || export_ == nullptr) return;
-  const Trial trial = try_energy(record_, state_.E);
-  if (trial.solved) export_->computed(record_);
+  if (shown_trial().solved) export_->computed(record_);
 }
 
 std::string Explorer::marked_note() const {
@@ -465,6 +504,7 @@ void Explorer::type_grid() {
 
 void Explorer::fit_view() {
   state_.view_rmax = fitted_view_radius(state_.potential, state_.l, state_.E, state_.rmax);
+  state_.view_fitted_at = state_.E;
 }
 
 std::string Explorer::answers_for_dialogue() const {

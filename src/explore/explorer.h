@@ -27,9 +27,11 @@
 #include "explore/explorer_view.h"
 #include "explore/ladder.h"
 #include "explore/spectrum_view.h"
+#include "explore/trial.h"
 #include "numerics/numerov.h"
 #include "platform/bell.h"
 #include "platform/key_source.h"
+#include "platform/state_link.h"
 #include "results/function_export.h"
 
 namespace talvorin {
@@ -41,6 +43,11 @@ struct ExplorerStart {
   Real npts;
   Real rmax;
   Real E;
+  std::optional<Real> step;  // none: starting_step(E)
+  // Where the plot's radius ends (none: fitted to the state at E).
+  std::optional<double> view_rmax;
+  bool density = false;         // |P|² drawn, not P
+  bool potential_shown = true;  // the effective potential drawn
 };
 
 class Explorer {
@@ -57,6 +64,10 @@ class Explorer {
 
   const ExplorerState& state() const { return state_; }
 
+  // Where the state on the screen is handed out: its arguments after each
+  // frame that changed them, and O's command line (none: O does nothing).
+  void link_state_to(StateLink* link) { link_ = link; }
+
   // After a run that C ended: the dialogue's answers for the case on the
   // screen, one a line, as a student would type them: the points, the
   // potential and its parameters, L, E and the radius.
@@ -66,6 +77,11 @@ class Explorer {
   // The graphics screen in the explorer's colours, cleared.
   void prepare_screen();
   void draw();
+  // The function of the energy shown, on record_: solved again only when
+  // the energy, L or the grid changed since (a frame for the ladder's new
+  // state, or for a key that changes only what is drawn, takes the one
+  // solved before, so that it costs the drawing alone).
+  const Trial& shown_trial();
   // The next key, or NoneYet when the ladder has come in meanwhile.
   KeyPoll next_key();
   // Carries out what the key or the mouse asks; false for Leave.
@@ -98,6 +114,8 @@ class Explorer {
   // The plot's radius for the state at E (view_radius.h).
   void fit_view();
   std::string answers_for_dialogue() const;
+  // The arguments that reopen the state, to the link when they changed.
+  void follow_link();
   void start_ladder();
   // Once the ladder is in: its states' energies, as Enter finds them.
   void settle_ladder();
@@ -108,6 +126,13 @@ class Explorer {
   FunctionExport* export_ = nullptr;
   ExplorerState state_;
   NumerovRecord record_;
+  // What record_ holds solved: for which energy, L and grid, and its trial
+  // (none once record_ was solved for another energy).
+  struct Solved {
+    Real E, L, npts, rmax;
+    Trial trial;
+  };
+  std::optional<Solved> solved_;
   Ladder ladder_;
   bool ladder_shown_ = false;  // the frame shown last had the ladder's answer
   // The ladder's states at the energies the explorer takes them at: each
@@ -125,6 +150,9 @@ class Explorer {
     int steps_moved = 0;
   };
   std::optional<EnergyDrag> energy_drag_;
+  std::optional<double> start_view_rmax_;
+  StateLink* link_ = nullptr;
+  std::vector<CommandArgument> linked_;  // what the link was given last
 };
 
 }  // namespace talvorin

@@ -390,6 +390,7 @@ void draw_help(TextScreen& screen) {
       " T              el radio entero / el del estado",
       " R              teclear los puntos y Rmax",
       " C              este caso al cuadro de di\xa0logo",
+      " O              la orden que reabre este estado",
       " ImprPant       una captura de la pantalla",
       " Esc            salir      Ctrl+C  interrumpir",
       "",

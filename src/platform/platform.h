@@ -41,6 +41,7 @@
 #include "platform/presenter.h"
 #include "platform/screen_view.h"
 #include "platform/startup_error.h"
+#include "platform/state_link.h"
 
 namespace talvorin {
 
@@ -64,6 +65,9 @@ class Platform {
   // Where run-time error reports go when standard output is not the
   // console.
   virtual OutputSink& standard_output() = 0;
+  // Where a front end hands out the command line or the link of its
+  // screen (platform/state_link.h).
+  virtual StateLink& state_link() = 0;
   // The back end in use: `auto` resolved.
   virtual DisplayChoice display() const = 0;
 

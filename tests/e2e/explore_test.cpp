@@ -536,6 +536,54 @@ TEST(Explore, ItsEndings) {
   }
 }
 
+// O writes the command line that reopens the state on the screen: run, it
+// opens that very screen, the ladder, the plot's radius and the rows alike
+// (a typed energy of nine digits, a step PgDn chose, another grid, L, a
+// screened atom's parameters, the plot's radius fitted before E moved on,
+// what D, V and T show).
+TEST(Explore, ItsCommandLineReopensTheScreen) {
+  struct Row {
+    const char* why;
+    std::vector<std::string> options;
+    std::string keys;  // before {PrtSc}O{Esc}
+  };
+  const Row rows[] = {
+      {"Up, Up, Right", {"--potential=1"}, "{Up}{Up}{Right}"},
+      {"a typed energy, a smaller step", {"--potential=1"}, "e-0.123456789{Enter}{PgDn}{Up}"},
+      {"the next state, another grid", {"--potential=1"}, "r1001{Enter}33{Enter}{Tab}{Down}"},
+      {"sodium's 3s, its parameters",
+       {"--potential=3", "--z=11", "--h=1.6644", "--d=0.584", "--n=11"},
+       "{Tab}{Right}{Left}{PgUp}{Down}"},
+      {"Velarquin", {"--potential=2", "--z=3", "--a=0.4", "--a1=2.5", "--a2=0.9"}, "{Up}"},
+      {"the density, no potential, the whole radius", {"--potential=1"}, "{Tab}DVT{Down}"},
+      {"the density and the state's radius again", {"--potential=1"}, "TDT{PgDn}{Up}"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.why);
+    TemporaryFolder shown;
+    std::vector<std::string> options = row.options;
+    options.push_back("--screenshots=.");
+    const ProgramRun first =
+        run_key_script(shown.path(), row.keys + "{PrtSc}O{Esc}", options, {}, "explore");
+    ASSERT_EQ(first.exit_status, 0) << first.standard_error;
+    const std::string prefix = "talvorin explore ";
+    ASSERT_EQ(first.standard_error.rfind(prefix, 0), 0u) << first.standard_error;
+    const std::string line = first.standard_error.substr(0, first.standard_error.find('\n'));
+
+    std::vector<std::string> reopening = split(line.substr(prefix.size()), ' ');
+    reopening.push_back("--screenshots=.");
+    TemporaryFolder reopened;
+    const ProgramRun second =
+        run_key_script(reopened.path(), "{PrtSc}{Esc}", reopening, {}, "explore");
+    ASSERT_EQ(second.exit_status, 0) << line << "\n" << second.standard_error;
+    const std::vector<ScreenPicture> before = pictures_in(shown);
+    const std::vector<ScreenPicture> after = pictures_in(reopened);
+    ASSERT_EQ(before.size(), 1u);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_TRUE(before[0].colour_numbers == after[0].colour_numbers) << line;
+  }
+}
+
 TEST(Explore, CommandLineFaults) {
   struct Row {
     std::vector<std::string> arguments;
@@ -547,6 +595,11 @@ TEST(Explore, CommandLineFaults) {
       {{"--potential=1", "--e=0.5"}, 2, "--e must be below 0"},
       {{"--potential=1", "--bogus"}, 2, "unknown option '--bogus'"},
       {{"--potential=1", "--l=31"}, 2, "--l must be from 0 to 30"},
+      {{"--potential=1", "--step=0"}, 2, "--step must be above 0"},
+      {{"--potential=1", "--step=x"}, 2, "--step"},
+      {{"--potential=1", "--view-rmax=-1"}, 2, "--view-rmax must be a number above 0, not '-1'"},
+      {{"--potential=1", "--view-rmax=1e999"}, 2, "--view-rmax must be a number above 0"},
+      {{"--potential=1", "--density=1"}, 2, "--density"},
       {{"--potential=2", "--a=1", "--a1=1"}, 2, "--a2 is missing"},
       {{"--potential=1", "--z=-1", "--display=none"}, 1, "no state to start from"},
   };

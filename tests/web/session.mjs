@@ -64,6 +64,17 @@ export function runNativeExplorer(args, script) {
   return folder;
 }
 
+// What the native explorer, `talvorin explore ARGUMENTS`, writes on
+// standard error under `script` with no display (O's command lines).
+export function nativeExplorerStandardError(args, script) {
+  const folder = temporaryFolder();
+  writeFileSync(join(folder, 'keys.txt'), script);
+  const run = spawnSync(nativePath(), ['explore', ...args, '--display=none', '--keys=keys.txt'],
+    { cwd: folder, encoding: 'utf8' });
+  rmSync(folder, { recursive: true, force: true });
+  return run.stderr;
+}
+
 // Runs the native spectrum, `talvorin spectrum ARGUMENTS`, its diagram
 // under `script` with no display, in a fresh folder; returns the folder
 // (its talvorin-NNN.png pictures are there).
@@ -90,7 +101,8 @@ export function nativeExplorerRefusal(args) {
 }
 
 // The explorer's command-line arguments for a page address's fragment
-// (explore&potential=1&z=1 …): each name=value as --name=value.
+// (explore&potential=1&z=1 …): each name=value as --name=value, a name
+// alone as the flag --name.
 export function explorerArguments(fragment) {
   return fragment.split('&').slice(1).map((item) => '--' + decodeURIComponent(item));
 }

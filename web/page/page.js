@@ -222,6 +222,20 @@ Module.talvorinPage = (function () {
       showEnd();
     },
     get waiting() { return waiting; },
+    // The explorer's state as its fragment (explore&potential=1&…&step=…),
+    // after each frame that changed it: the address follows in place of
+    // the page's history entry, never adding one, so that Back leaves the
+    // page as before and the address bar is the link to the screen. The
+    // form's case follows too.
+    followLink(fragment) {
+      if (location.hash !== '#' + fragment) history.replaceState(history.state, '', '#' + fragment);
+      const values = [];
+      for (const item of fragment.split('&').slice(1)) {
+        const equals = item.indexOf('=');
+        values.push(equals < 0 ? [item, null] : [item.slice(0, equals), item.slice(equals + 1)]);
+      }
+      run.values = values;
+    },
     programStarted() { setState('running'); },
     // What the program writes on standard error, also kept for the page.
     error(text) {
@@ -237,7 +251,8 @@ Module.talvorinPage = (function () {
       const formButton = spectrum ? '«Espectro…»' : '«Explorar…»';
       if (run.refused !== undefined) {
         const names = spectrum ? 'potential, z, a, a1, a2, h, d, n, lmax, count'
-          : 'potential, z, a, a1, a2, h, d, n, l, points, rmax, e';
+          : 'potential, z, a, a1, a2, h, d, n, l, points, rmax, e, step, view-rmax, density, ' +
+            'no-potential';
         showRefusal(spectrum ? 'El enlace no es un caso del espectro:'
           : 'El enlace no es un caso del explorador:',
         `«${run.refused}» no es uno de sus parámetros (${names}). ${formButton} abre el ` +
