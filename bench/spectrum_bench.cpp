@@ -4,9 +4,19 @@
 // searches alone, as the four `levels --count=10 --l=L` calls make them.
 // The figure to read is the processor time ("CPU"); the target is a
 // spectrum at most 1.5 times the four searches.
+//
+// Then the part after the searches, for 5, 10 and 20 states per L: the
+// states' functions brought onto one grid and the lines between them. Its
+// cost must grow linearly with the number of lines: the figure to read is
+// "per_line", the processor time over the lines, about the same for each
+// count.
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "numerics/bound_states.h"
+#include "numerics/radial_functions.h"
+#include "numerics/transitions.h"
 #include "spectrum/spectrum_computation.h"
 
 namespace talvorin {
@@ -46,6 +56,54 @@ void BM_SodiumLevelsFortyStates(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SodiumLevelsFortyStates)->Unit(benchmark::kMillisecond);
+
+// The states of `count` per L up to lmax, found once.
+std::vector<BoundState> sodium_states(int count) {
+  const SpectrumQuestion q = sodium(count);
+  std::vector<BoundState> states;
+  for (int l = 0; l <= q.lmax; ++l) {
+    LevelQuestion level;
+    level.potential = q.potential;
+    level.l = l;
+    level.count = q.count;
+    const LevelSearch search =
+        search_bound_states(level, {.description = StateDescription::ConvergedOnly});
+    states.insert(states.end(), search.states.begin(), search.states.end());
+  }
+  return states;
+}
+
+void BM_SodiumLinesOnceTheStatesAreFound(benchmark::State& state) {
+  const SpectrumQuestion q = sodium(static_cast<int>(state.range(0)));
+  std::vector<RadialStateQuestion> radial;
+  std::vector<SpectrumState> listed;
+  for (const BoundState& s : sodium_states(*q.count)) {
+    radial.push_back({.n = s.n,
+                      .l = s.l,
+                      .energy = s.energy,
+                      .mean_r = s.mean_r,
+                      .decay_radius = static_cast<double>(s.rmax.value())});
+    listed.push_back({.n = s.n, .l = s.l, .energy = s.energy, .core = false});
+  }
+  const std::vector<bool> core = core_levels(listed, 11);
+  for (std::size_t k = 0; k < listed.size(); ++k) listed[k].core = core[k];
+  std::size_t lines = 0;
+  for (auto _ : state) {
+    const RadialFunctions functions(q.potential, radial);
+    const Spectrum spectrum = spectrum_of(asymptotic_charge(q.potential), listed, functions);
+    lines = spectrum.lines.size();
+    benchmark::DoNotOptimize(spectrum.lines.data());
+  }
+  state.counters["lines"] = static_cast<double>(lines);
+  state.counters["per_line"] =
+      benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SodiumLinesOnceTheStatesAreFound)
+    ->Arg(5)
+    ->Arg(10)
+    ->Arg(20)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace talvorin

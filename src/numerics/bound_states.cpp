@@ -230,7 +230,8 @@ std::optional<BoundState> BoundStateSearch::next_state() {
   }
 }
 
-BoundState BoundStateSearch::describe(const ConvergedState& converged) const {
+BoundState BoundStateSearch::describe(const ConvergedState& converged,
+                                      StateDescription description) const {
   PotentialFunction v(q_.potential);
   const GridSequence& grids = listing();
   const ConvergedEnergy& energy = converged.energy;
@@ -268,6 +269,7 @@ BoundState BoundStateSearch::describe(const ConvergedState& converged) const {
     state.rmax = Real(static_cast<float>(round_up_radius(fine.decayed_at)));
     state.turning_point = outer_turning_point(v, energy.energy).value_or(0);
   }
+  if (description == StateDescription::ConvergedOnly) return state;
   find_grid_energy({.potential = q_.potential,
                     .l = q_.l,
                     .points = q_.points,
@@ -337,7 +339,7 @@ void describe_all(BoundStateSearch& search, const std::vector<ConvergedState>& e
       if (error) return;
     }
     try {
-      states[k] = search.describe(energies[k]);
+      states[k] = search.describe(energies[k], options.description);
     } catch (const RunTimeError& failure) {
       const std::lock_guard<std::mutex> lock(told);
       if (!error) error = std::string(failure.message());

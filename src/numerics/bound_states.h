@@ -113,6 +113,14 @@ struct LevelSearch {
 // The most states listed when no count is asked for.
 constexpr int kMostLevels = 20;
 
+// What a state's description holds: everything (the default), or only what
+// the search's own grids give (the converged energy, the moments, the
+// radius and turning point, a given radius's fit), without the dialogue
+// grid's figures (grid_energy, grid_eigenvalue, grid_energy_gap, points,
+// grid_step_energy and the fits they find), which take most of a state's
+// time where the Extended arithmetic is the software one.
+enum class StateDescription : unsigned char { WithDialogueGrid, ConvergedOnly };
+
 // A state whose energy has converged and which is still to be described.
 struct ConvergedState {
   int k = 0;  // its nodes
@@ -141,7 +149,8 @@ class BoundStateSearch {
   // order and at the same time as others. describe() raises the
   // potential's run-time errors.
   std::optional<ConvergedState> next_energy();
-  BoundState describe(const ConvergedState& state) const;
+  BoundState describe(const ConvergedState& state,
+                      StateDescription description = StateDescription::WithDialogueGrid) const;
 
   bool done() const { return stage_ == Stage::Done; }
   const LevelSearchFailure& failure() const { return failure_; }
@@ -209,6 +218,7 @@ class LevelWorkers {
 struct LevelSearchOptions {
   LevelProgress* progress = nullptr;
   LevelWorkers* workers = nullptr;  // none: the states are described in order here
+  StateDescription description = StateDescription::WithDialogueGrid;
 };
 
 // The whole search, driven to its end: the states, lowest first, `count`

@@ -35,6 +35,8 @@ void SpectrumComputation::search_l(int l) {
   level_question.emin = question_.emin;
   LevelSearchOptions options;
   options.workers = workers_;
+  // The spectrum reads the converged energies, moments and radii alone.
+  options.description = StateDescription::ConvergedOnly;
   const LevelSearch search = search_bound_states(level_question, options);
   if (search.failure.cause == LevelFailure::NoStateBelowEmin) {
     if (!first_reason_) first_reason_ = level_failure_text(search.failure, level_question);

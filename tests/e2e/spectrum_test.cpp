@@ -12,8 +12,10 @@
 #include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/screenshots/screenshot.h"
@@ -409,6 +411,48 @@ TEST(SpectrumProgram, AClickOnALevelHighlightsItAsTabDoes) {
     std::string tabs;
     for (int k = 0; k < row.tabs; ++k) tabs += "{Tab}";
     EXPECT_EQ(picture_after(click).colour_numbers, picture_after(tabs).colour_numbers);
+  }
+}
+
+// The width and height a PNG's header gives (its IHDR chunk, first).
+std::pair<int, int> png_size(const std::string& png) {
+  EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  EXPECT_EQ(png.substr(12, 4), "IHDR");
+  const auto word = [&](std::size_t at) {
+    int value = 0;
+    for (std::size_t k = at; k < at + 4; ++k)
+      value = value << 8 | static_cast<unsigned char>(png.at(k));
+    return value;
+  };
+  return {word(16), word(20)};
+}
+
+// --picture writes a PNG at the screenshots' aspect, as the listing's
+// companion: the very picture the diagram's PrtSc takes at that aspect.
+TEST(SpectrumProgram, PictureIsTheDiagramsScreenshotAtEitherAspect) {
+  const struct {
+    const char* aspect;
+    int height_px;
+  } rows[] = {{"native", 200}, {"4:3", 480}};
+  const std::vector<std::string> options = {"--potential=1", "--lmax=2", "--count=3"};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.aspect);
+    TemporaryFolder folder;
+    const std::string aspect = std::string("--screenshot-aspect=") + row.aspect;
+    std::vector<std::string> shown = options;
+    shown.push_back(aspect);
+    const ProgramRun shot = run_key_script(folder.path(), "{PrtSc}{Esc}", shown, {}, "spectrum");
+    ASSERT_EQ(shot.exit_status, 0) << shot.standard_error;
+    std::vector<std::string> pictured = shown;
+    pictured.push_back("--picture=" + folder.file("diagram.png"));
+    const ProgramRun written = run_spectrum(pictured);
+    ASSERT_EQ(written.exit_status, 0) << written.standard_error;
+    // Beside the listing, which it does not replace.
+    EXPECT_NE(written.standard_output.find("# levels"), std::string::npos);
+    const std::optional<std::string> picture = file_contents(folder.file("diagram.png"));
+    ASSERT_TRUE(picture.has_value());
+    EXPECT_EQ(png_size(*picture), std::make_pair(kScreenWidthPx, row.height_px));
+    EXPECT_EQ(picture, file_contents(folder.file("talvorin-001.png")));
   }
 }
 

@@ -1,6 +1,7 @@
 // The bound-state search as a stepper: driven a state at a time it gives
 // the states the whole search gives, whoever drives it and in whatever
-// order the descriptions are made; a search no longer driven has done no
+// order the descriptions are made, and described without the dialogue's
+// grid the same figures of its own; a search no longer driven has done no
 // more; and what keeps it from listing any state comes back as data.
 #include <gtest/gtest.h>
 
@@ -105,6 +106,48 @@ TEST(BoundStateSearch, StateByStateIsTheWholeSearch) {
       const std::string where = std::string(row.why) + ", state " + std::to_string(k);
       expect_same_state(stepped[k], whole.states[k], where);
       expect_same_state(worked.states[k], whole.states[k], where + " (described backward)");
+    }
+  }
+}
+
+// Described without the dialogue's grid, a state has every figure of the
+// search's own grids as the whole description gives it (a given radius's
+// cut among them), and none of the dialogue grid's.
+TEST(BoundStateSearch, ConvergedOnlyDescriptionsKeepTheSearchsOwnFigures) {
+  struct Row {
+    const char* why;
+    LevelQuestion question;
+  };
+  const Row rows[] = {
+      {"hydrogen p, its grids chosen", counted(question_of(1, 1, 1), 4)},
+      {"a radius that cuts the higher states",
+       counted(with_grid(question_of(1, 1, 0), 501, 20), 5)},
+      {"sodium d", counted(sodium(2), 3)},
+  };
+  for (const Row& row : rows) {
+    const LevelSearch whole = search_bound_states(row.question);
+    BackwardWorkers workers;
+    const LevelSearch converged = search_bound_states(
+        row.question, {.workers = &workers, .description = StateDescription::ConvergedOnly});
+    ASSERT_FALSE(whole.states.empty()) << row.why;
+    ASSERT_EQ(converged.states.size(), whole.states.size()) << row.why;
+    for (std::size_t k = 0; k < whole.states.size(); ++k) {
+      const std::string where = std::string(row.why) + ", state " + std::to_string(k);
+      const BoundState& a = converged.states[k];
+      const BoundState& b = whole.states[k];
+      EXPECT_EQ(a.n, b.n) << where;
+      EXPECT_EQ(a.energy, b.energy) << where;
+      EXPECT_EQ(a.rmax.value(), b.rmax.value()) << where;
+      EXPECT_EQ(a.mean_r, b.mean_r) << where;
+      EXPECT_EQ(a.mean_r2, b.mean_r2) << where;
+      EXPECT_EQ(a.r_of_max, b.r_of_max) << where;
+      EXPECT_EQ(a.unbounded_energy, b.unbounded_energy) << where;
+      EXPECT_EQ(a.turning_point, b.turning_point) << where;
+      EXPECT_EQ(a.tail, b.tail) << where;
+      EXPECT_EQ(a.fit, b.fit == StateFit::RadiusCuts ? StateFit::RadiusCuts : StateFit::Held)
+          << where;
+      EXPECT_FALSE(a.grid_energy.has_value()) << where;
+      EXPECT_FALSE(a.grid_step_energy.has_value()) << where;
     }
   }
 }

@@ -11,9 +11,12 @@
 //       the box of pixels that are not black in an xwd picture: "x y w h"
 //   backend_probe png FILE
 //       a screenshot's size, palette entry 0 and the colour numbers it holds
-//   backend_probe xwd-shows XWD PNG
+//   backend_probe xwd-shows XWD PNG [whole]
 //       whether an xwd picture of the window shows the screen of a
-//       screenshot, each screen pixel at the middle of its place
+//       screenshot, each screen pixel at the middle of its place: the
+//       screen's place the box of the pixels that are not black or, with
+//       `whole`, the whole window (a window of 4:3 that the screen fills,
+//       for a screen whose edges are black)
 //   backend_probe png-text FILE
 //       the 25 text rows a screenshot shows, one a line (a cell that is no
 //       character reads '?')
@@ -240,11 +243,13 @@ int xwd_box(const char* path) {
 // Whether the window's picture shows the screenshot's screen: at the middle
 // of each screen pixel's place in the window (where the window's smooth
 // scaling mixes nothing but that pixel's own colour), its displayed colour.
-int xwd_shows(const char* xwd, const char* png) {
+int xwd_shows(const char* xwd, const char* png, bool whole) {
   const std::optional<XwdPicture> window = read_xwd(xwd);
   if (!window) return 1;
   const ScreenPicture screen = read_png(png);
-  const Box box = picture_box(*window);
+  const Box box =
+      whole ? Box{0, 0, static_cast<long>(window->width), static_cast<long>(window->height)}
+            : picture_box(*window);
   long differing = 0;
   for (int row = 0; row < kScreenHeightPx; ++row) {
     const auto y =
@@ -291,8 +296,10 @@ int main(int argc, char** argv) {
   if (command == "xwd-box" && argc == 3) return talvorin::xwd_box(argv[2]);
   if (command == "png" && argc == 3) return talvorin::png_summary(argv[2]);
   if (command == "png-text" && argc == 3) return talvorin::png_text(argv[2]);
-  if (command == "xwd-shows" && argc == 4) return talvorin::xwd_shows(argv[2], argv[3]);
+  if (command == "xwd-shows" && argc == 4) return talvorin::xwd_shows(argv[2], argv[3], false);
+  if (command == "xwd-shows" && argc == 5 && std::string_view(argv[4]) == "whole")
+    return talvorin::xwd_shows(argv[2], argv[3], true);
   std::cerr << "usage: backend_probe run LOG [options] | xwd-box FILE | png FILE | png-text FILE"
-               " | xwd-shows XWD PNG\n";
+               " | xwd-shows XWD PNG [whole]\n";
   return 2;
 }
