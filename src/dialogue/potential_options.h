@@ -3,8 +3,9 @@
 // solver (`talvorin levels`, `talvorin explore`), with the same names, the
 // same parsing and the same messages.
 //
-//   --potential=1|2|3  --z=Z  --a=A --a1=A1 --a2=A2 (potential 2 only)
-//   --h=H --d=D --n=N (potential 3 only)  --l=L  --points=NPTS  --rmax=RMAX
+//   --potential=K  --z=Z  the parameters of kind K (numerics/potential_kinds.h:
+//   --a=A --a1=A1 --a2=A2 of potential 2, --h=H --d=D --n=N of potential 3)
+//   --l=L  --points=NPTS  --rmax=RMAX
 //
 // Each number is read as the dialogue reads an answer, so each parameter is
 // the very Real the dialogue would store for the same text; one the
