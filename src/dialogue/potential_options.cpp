@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dialogue/real_conversion.h"
+#include "numerics/bound_states.h"
 #include "numerics/point_array.h"
 #include "numerics/potential_kinds.h"
 
@@ -34,9 +35,7 @@ PotentialOptionTexts potential_option_texts() {
 }
 
 OptionRow row_of(const PotentialParameterInfo& parameter) {
-  return {.name = parameter.option,
-          .value = parameter.option_value,
-          .help = parameter.option_help};
+  return {.name = parameter.option, .value = parameter.option_value, .help = parameter.option_help};
 }
 
 // The options' rows; --l is required by one command (`talvorin levels`)
@@ -135,6 +134,18 @@ PotentialChoice read_potential_options(const GivenOptions& given, bool l_require
     choice.rmax = rmax;
   }
   return choice;
+}
+
+StateSelection read_state_selection(const GivenOptions& given) {
+  StateSelection selection;
+  if (given.has("--count"))
+    selection.count = whole_value("--count", given.value("--count"), 1, kMostLevels);
+  if (given.has("--emin")) {
+    const std::string_view text = given.value("--emin");
+    selection.emin = dialogue_number("--emin", text);
+    if (!(*selection.emin < 0_r)) out_of_range("--emin", text, "below 0");
+  }
+  return selection;
 }
 
 }  // namespace talvorin

@@ -40,6 +40,17 @@ struct PotentialChoice {
 // belongs to another potential, --l missing where `l_required`.
 PotentialChoice read_potential_options(const GivenOptions& given, bool l_required);
 
+// Which of a search's states a command lists: --count=K, the K lowest
+// (1 … kMostLevels), and --emin=E, those below E hartree (below 0).
+struct StateSelection {
+  std::optional<int> count;
+  std::optional<Real> emin;
+};
+
+// Reads --count and --emin from `given`. Throws OptionError for a value
+// that is bad.
+StateSelection read_state_selection(const GivenOptions& given);
+
 // A number as the dialogue reads an answer. Throws OptionError naming
 // `name`.
 Real dialogue_number(std::string_view name, std::string_view value);

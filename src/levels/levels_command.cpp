@@ -342,13 +342,9 @@ LevelsRequest parse_levels_arguments(std::span<const std::string_view> arguments
     q.l = *choice.l;
     q.points = choice.points;
     q.rmax = choice.rmax;
-    if (given.has("--count"))
-      q.count = whole_value("--count", given.value("--count"), 1, kMostLevels);
-    if (given.has("--emin")) {
-      const std::string_view text = given.value("--emin");
-      q.emin = dialogue_number("--emin", text);
-      if (!(q.emin < 0_r)) out_of_range("--emin", text, "below 0");
-    }
+    const StateSelection selection = read_state_selection(given);
+    q.count = selection.count;
+    if (selection.emin) q.emin = *selection.emin;
     if (given.has("--format")) {
       constexpr LevelFormat kFormats[] = {LevelFormat::Table, LevelFormat::Csv, LevelFormat::Json};
       request.format =

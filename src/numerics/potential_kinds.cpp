@@ -299,8 +299,9 @@ std::span<const PotentialParameterInfo* const> every_potential_parameter() {
 
 bool belongs_to(const PotentialKind& kind, const PotentialParameterInfo& parameter) {
   if (parameter.option == kNuclearCharge.option) return true;
-  return std::any_of(kind.parameters.begin(), kind.parameters.end(),
-                     [&](const PotentialParameterInfo& own) { return own.option == parameter.option; });
+  return std::any_of(
+      kind.parameters.begin(), kind.parameters.end(),
+      [&](const PotentialParameterInfo& own) { return own.option == parameter.option; });
 }
 
 const PotentialKind& owner_of(const PotentialParameterInfo& parameter) {

@@ -35,7 +35,7 @@ struct WrongSignWords {
 };
 
 struct PotentialParameterInfo {
-  Real PotentialInputs::* field;
+  Real PotentialInputs::*field;
   std::string_view symbol;        // "a1": the prompts', the results file's and the diagram's name
   std::string_view option;        // "--a1"; the listings name it without the dashes
   std::string_view option_value;  // "A1": the value's name in the usage line
@@ -81,7 +81,7 @@ struct PotentialKind {
   double (*exact_energy)(const PotentialInputs&, int n) = nullptr;
   // The field counting the atom's electrons, whose core the lowest levels
   // fill (else null).
-  Real PotentialInputs::* electrons = nullptr;
+  Real PotentialInputs::*electrons = nullptr;
 };
 
 // Every kind, numbered 1, 2, … in order.

@@ -171,7 +171,10 @@ std::string grotrian_title(const PotentialInputs& p) {
   std::string text = "Grotrian  potencial " + shortest_text(p.pot) + "  Z=" + shortest_text(p.Z);
   if (const PotentialKind* kind = potential_kind_of(p.pot)) {
     for (const PotentialParameterInfo& parameter : kind->parameters)
-      text.append(" ").append(parameter.symbol).append("=").append(shortest_text(p.*parameter.field));
+      text.append(" ")
+          .append(parameter.symbol)
+          .append("=")
+          .append(shortest_text(p.*parameter.field));
   }
   return text;
 }

@@ -146,12 +146,12 @@ TEST(BoundStateSearch, FailuresAreData) {
     double energy;  // the failure's energy, where it has one
   };
   const Row rows[] = {
-      {"a charge of the wrong sign", question_of(1, -2, 1), LevelFailure::WrongSign,
-       "Z", std::nullopt, 0},
-      {"a screening length of the wrong sign", negative_d, LevelFailure::WrongSign,
-       "D", std::nullopt, 0},
-      {"a decay constant of the wrong sign", negative_a2, LevelFailure::WrongSign,
-       "a2", std::nullopt, 0},
+      {"a charge of the wrong sign", question_of(1, -2, 1), LevelFailure::WrongSign, "Z",
+       std::nullopt, 0},
+      {"a screening length of the wrong sign", negative_d, LevelFailure::WrongSign, "D",
+       std::nullopt, 0},
+      {"a decay constant of the wrong sign", negative_a2, LevelFailure::WrongSign, "a2",
+       std::nullopt, 0},
       {"emin below the lowest any state can lie", low_emin, LevelFailure::NoStateBelowEmin,
        std::nullopt, EminEvidence::BelowLowestBound, -0.5},
       {"a radius that holds no state", small_box, LevelFailure::NoStateBelowEmin, std::nullopt,

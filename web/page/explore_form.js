@@ -10,8 +10,44 @@
 Module.talvorinExploreForm = (function () {
   const dialog = document.getElementById('explore');
   const form = document.getElementById('explore-form');
-  const kPotentialNames = { 1: ['z'], 2: ['z', 'a', 'a1', 'a2'], 3: ['z', 'h', 'd', 'n'] };
+  const kKinds = Module.talvorinPotentialKinds;
   const kGridNames = ['l', 'points', 'rmax', 'e'];
+  // Each potential's names: Z, then its own parameters.
+  const kPotentialNames = {};
+  kKinds.kinds.forEach((kind) => {
+    kPotentialNames[kind.number] = ['z'].concat(kind.parameters.map((p) => p.name));
+  });
+
+  // A label and its decimal field, for the parameter `name`.
+  function parameterField(parent, name, label) {
+    const shown = document.createElement('label');
+    shown.htmlFor = 'explore-' + name;
+    shown.textContent = label;
+    const field = document.createElement('input');
+    field.id = 'explore-' + name;
+    field.name = name;
+    field.inputMode = 'decimal';
+    field.autocomplete = 'off';
+    parent.append(shown, field);
+  }
+
+  // The potentials' choices, then Z and a group of each potential's own
+  // parameters, shown while it is chosen, before L.
+  (function makePotentialFields() {
+    const select = form.elements.potential;
+    kKinds.kinds.forEach((kind) => select.add(new Option(kind.name, kind.number)));
+    const fields = document.createDocumentFragment();
+    parameterField(fields, 'z', kKinds.labels.z);
+    kKinds.kinds.forEach((kind) => {
+      if (kind.parameters.length === 0) return;
+      const group = document.createElement('fieldset');
+      group.dataset.potential = kind.number;
+      kind.parameters.forEach((p) => parameterField(group, p.name, p.label));
+      fields.append(group);
+    });
+    const lLabel = form.querySelector('label[for="explore-l"]');
+    lLabel.parentNode.insertBefore(fields, lLabel);
+  })();
 
   function showPotentialFields() {
     const potential = form.elements.potential.value;
