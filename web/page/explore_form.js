@@ -12,8 +12,10 @@ Module.talvorinExploreForm = (function () {
   const form = document.getElementById('explore-form');
   const kKinds = Module.talvorinPotentialKinds;
   const kGridNames = ['l', 'points', 'rmax', 'e'];
-  // Each potential's names: Z, then its own parameters.
+  // Each potential's names: Z, then its own parameters; and the group of
+  // its own fields, by its number.
   const kPotentialNames = {};
+  const kGroups = {};
   kKinds.kinds.forEach((kind) => {
     kPotentialNames[kind.number] = ['z'].concat(kind.parameters.map((p) => p.name));
   });
@@ -43,24 +45,27 @@ Module.talvorinExploreForm = (function () {
       const group = document.createElement('fieldset');
       group.dataset.potential = kind.number;
       kind.parameters.forEach((p) => parameterField(group, p.name, p.label));
+      kGroups[kind.number] = group;
       fields.append(group);
     });
     const lLabel = form.querySelector('label[for="explore-l"]');
     lLabel.parentNode.insertBefore(fields, lLabel);
+    // The page's help names the same potentials.
+    document.getElementById('help-potentials').textContent =
+      kKinds.kinds.map((kind) => kind.name).join(', ');
   })();
 
   function showPotentialFields() {
-    const potential = form.elements.potential.value;
-    for (const group of form.querySelectorAll('[data-potential]')) {
-      group.hidden = !group.dataset.potential.split(' ').includes(potential);
-    }
+    Object.values(kGroups).forEach((group) => { group.hidden = true; });
+    const chosen = kGroups[form.elements.potential.value];
+    if (chosen) chosen.hidden = false;
   }
 
   // The case `run` (Module.talvorinRun) started, else hydrogen's.
   function fill(run, sessionEnded) {
     form.reset();
     const given = run.mode !== 'dialogue' && run.refused === undefined ? run.values
-      : [['potential', '1'], ['z', '1'], ['l', '0']];
+      : [['potential', kKinds.kinds[0].number], ['z', '1'], ['l', '0']];
     for (const [name, value] of given) {
       const field = form.elements[name];
       if (!field) continue;
