@@ -36,14 +36,11 @@
 
 #include "app/closing_steps.h"
 #include "app/explore_command.h"
+#include "app/program.h"
 #include "dialogue/text_screen.h"
 #include "fuzz_keys.h"
+#include "fuzz_session.h"
 #include "results/function_export.h"
-#include "support/fixed_clock.h"
-#include "support/memory_file_system.h"
-#include "support/recording_sink.h"
-#include "support/scripted_keys.h"
-#include "support/silent_bell.h"
 
 namespace {
 
@@ -51,12 +48,6 @@ using namespace talvorin;
 
 using talvorin::fuzzing::check;
 using talvorin::fuzzing::decode_keys;
-
-using testing::FixedClock;
-using testing::MemoryFileSystem;
-using testing::RecordingSink;
-using testing::ScriptedKeys;
-using testing::SilentBell;
 
 constexpr std::size_t kCaseBytes = 8;
 constexpr std::size_t kMostKeys = 256;
@@ -156,14 +147,6 @@ std::vector<Key> exploration_keys(const std::uint8_t* data, std::size_t size) {
   return keys;
 }
 
-bool is_table_number(int number) {
-  for (const int known :
-       {5, 6, 7, 9, 11, 24, 25, 27, 53, 57, 61, 62, 64, 67, 68, 70, 71, 72, 75, 76}) {
-    if (number == known) return true;
-  }
-  return false;
-}
-
 bool finite_below_zero(Real x) { return std::isfinite(x.value()) && x < 0_r; }
 
 // The export's rows: its header, then whole calculations of `rows_each`.
@@ -190,44 +173,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t key_bytes = size > kCaseBytes ? std::min(size - kCaseBytes, kMostKeys) : 0;
 
   TextScreen screen;
-  ScriptedKeys keys(exploration_keys(data + kCaseBytes, key_bytes));
-  SilentBell bell;
-  MemoryFileSystem file_system;
-  FixedClock clock({2026, 12, 22}, {23, 59, 59, 50});
-  RecordingSink console("\r\n");
+  fuzzing::SessionDoubles doubles(exploration_keys(data + kCaseBytes, key_bytes));
   std::vector<std::string> export_faults;
-  FunctionExport function_export(file_system, "export.csv", [&](const std::string& message) {
-    export_faults.push_back(message);
-  });
-  Explorer explorer(screen, keys, bell, start, false, &function_export);
-  const ClosingServices closing{
-      .console = console,
-      .report_copy = nullptr,
-      .keys = keys,
-      .clock = clock,
-      .console_flags = {},
-      .close_files = {},
-      .dialogue_step = {},
-      .fail_status = false,
-  };
-  const RunEnding ending = run_to_the_end([&explorer] { explorer.run(); }, closing);
+  FunctionExport function_export(
+      doubles.file_system, "export.csv",
+      [&](const std::string& message) { export_faults.push_back(message); });
+  Explorer explorer(screen, doubles.keys, doubles.bell, start, false, &function_export);
+  const RunEnding ending =
+      run_to_the_end([&explorer] { explorer.run(); }, closing_services(screen, doubles.services()));
   function_export.close();
 
-  check(ending.exit_status == 0);
-  if (ending.error_number == 0) {
-    check(console.text.empty());
-  } else if (ending.error_number == 255) {
-    check(console.text == "*Break*\r\n");
-  } else {
-    check(is_table_number(ending.error_number));
-    check(console.text.starts_with("\r\n") && console.text.ends_with("\r\n") &&
-          console.text.find("\r\n", 2) == console.text.size() - 2);
-  }
+  fuzzing::check_run_ending(ending, doubles.console.text);
   const ExplorerState& state = explorer.state();
   check(finite_below_zero(state.E));
   check(!state.marked || finite_below_zero(*state.marked));
   check(state.l >= 0 && state.l <= kMostExploredL);
   check(export_faults.empty());
-  check(whole_calculations(file_system.log.contents, std::lround(start.npts.value()) + 1));
+  check(whole_calculations(doubles.file_system.log.contents, std::lround(start.npts.value()) + 1));
   return 0;
 }

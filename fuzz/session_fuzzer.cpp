@@ -25,13 +25,10 @@
 #include "app/program.h"
 #include "dialogue/text_screen.h"
 #include "fuzz_keys.h"
+#include "fuzz_session.h"
 #include "results/results_file.h"
-#include "support/fixed_clock.h"
 #include "support/memory_file_system.h"
-#include "support/recording_sink.h"
-#include "support/scripted_keys.h"
 #include "support/session_check.h"
-#include "support/silent_bell.h"
 
 namespace {
 
@@ -39,12 +36,6 @@ using namespace talvorin;
 
 using talvorin::fuzzing::check;
 using talvorin::fuzzing::decode_keys;
-
-using testing::FixedClock;
-using testing::MemoryFileSystem;
-using testing::RecordingSink;
-using testing::ScriptedKeys;
-using testing::SilentBell;
 
 // A results-file name that starts with "full" names a disk of as many
 // 512-byte blocks as the digit after it says.
@@ -55,52 +46,24 @@ void plan_full_disk(const std::string& name, testing::FileLog& log) {
       ResultsFile::kBlockBytes * static_cast<std::size_t>(digit ? name[4] - '0' : 0);
 }
 
-bool is_table_number(int number) {
-  for (const int known :
-       {5, 6, 7, 9, 11, 24, 25, 27, 53, 57, 61, 62, 64, 67, 68, 70, 71, 72, 75, 76}) {
-    if (number == known) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   TextScreen screen;
-  ScriptedKeys keys(decode_keys(data, size, true));
-  SilentBell bell;
-  MemoryFileSystem file_system;
+  fuzzing::SessionDoubles doubles(decode_keys(data, size, true));
+  testing::MemoryFileSystem& file_system = doubles.file_system;
   file_system.on_open = plan_full_disk;
-  FixedClock clock({2026, 12, 22}, {23, 59, 59, 50});
-  // The console: the report's bytes.
-  RecordingSink console("\r\n");
-  Program program(screen, {
-                              .keys = keys,
-                              .bell = bell,
-                              .clock = clock,
-                              .file_system = file_system,
-                              .standard_output = console,
-                              .console = {},
-                          });
+  Program program(screen, doubles.services());
   const RunEnding ending = program.run();
   const testing::FileLog& file = file_system.log;
 
-  check(ending.exit_status == 0);
+  fuzzing::check_run_ending(ending, doubles.console.text);
   check(!program.results_file().is_open());
   check(file.opened.size() <= 1 && file.closes <= 1 && file.writes_after_close == 0);
-  if (ending.error_number == 0) {
-    check(console.text.empty());
-    if (!file.opened.empty() && !file.capacity_bytes) {
-      std::string problem;
-      const auto header = soak::read_results_file(file.contents, problem);
-      check(header.has_value() && header->points == to_integer(program.record().solver.npts));
-    }
-  } else if (ending.error_number == 255) {
-    check(console.text == "*Break*\r\n");  // the report's line end: the console is not a screen
-  } else {
-    check(is_table_number(ending.error_number));
-    check(console.text.starts_with("\r\n") && console.text.ends_with("\r\n") &&
-          console.text.find("\r\n", 2) == console.text.size() - 2);
+  if (ending.error_number == 0 && !file.opened.empty() && !file.capacity_bytes) {
+    std::string problem;
+    const auto header = soak::read_results_file(file.contents, problem);
+    check(header.has_value() && header->points == to_integer(program.record().solver.npts));
   }
   if (file.capacity_bytes && ending.error_number == static_cast<int>(ErrorNumber::DiskFull)) {
     check(file.contents.size() == *file.capacity_bytes);

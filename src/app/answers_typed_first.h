@@ -37,6 +37,7 @@ class AnswersTypedFirst final : public KeySource {
   }
 
   bool live() const override { return keyboard_.live(); }
+  void set_pointer_wanted(bool wanted) override { keyboard_.set_pointer_wanted(wanted); }
 
   // The break drops what waits: the typed answers too.
   void discard_waiting_keys() override {

@@ -4,24 +4,22 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <locale>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/answers_typed_first.h"
-#include "app/closing_steps.h"
-#include "app/held_export.h"
-#include "app/program.h"
+#include "app/front_end.h"
 #include "base/run_time_error.h"
 #include "dialogue/level_failure_text.h"
 #include "dialogue/potential_options.h"
-#include "dialogue/text_screen.h"
 #include "explore/view_radius.h"
 #include "numerics/bound_states.h"
 #include "numerics/numerov.h"
 #include "numerics/point_array.h"
 #include "platform/option_table.h"
-#include "platform/platform.h"
 #include "target_choices.h"
 
 namespace talvorin {
@@ -36,6 +34,18 @@ constexpr OptionRow kExploreRows[] = {
              "of the lowest state's energy above it; for a screened atom just\n"
              "below its valence state, on a radius and grid that hold it and\n"
              "the next two)"},
+    {.name = "--step",
+     .value = "STEP",
+     .help = "what Up and Down add to E and take from it, above 0 (default:\n"
+             "a hundredth of E's order of magnitude)"},
+    {.name = "--view-rmax",
+     .value = "R",
+     .help = "where the plot's radius axis ends, above 0 (default: a few\n"
+             "times the outer turning point of the state at E)"},
+    {.name = "--density", .value = "", .help = "|P(r)|^2 drawn, not P(r) (the D key)"},
+    {.name = "--no-potential",
+     .value = "",
+     .help = "the effective potential not drawn (the V key)"},
 };
 
 constexpr OptionRow kHelpRows[] = {
@@ -76,6 +86,26 @@ ExploreRequest parse_explore_arguments(std::span<const std::string_view> argumen
       if (!(E < 0_r)) out_of_range("--e", text, "below 0");
       request.E = E;
     }
+    if (given.has("--step")) {
+      const std::string_view text = given.value("--step");
+      const Real step = dialogue_number("--step", text);
+      if (!(step > 0_r)) out_of_range("--step", text, "above 0");
+      request.step = step;
+    }
+    if (given.has("--view-rmax")) {
+      const std::string_view text = given.value("--view-rmax");
+      // A double in full, as O writes the plot's radius (the shortest text
+      // of that very double), read the same in every locale.
+      std::istringstream in{std::string(text)};
+      in.imbue(std::locale::classic());
+      double radius = 0;
+      in >> radius;
+      if (in.fail() || !in.eof() || !(radius > 0) || !std::isfinite(radius))
+        out_of_range("--view-rmax", text, "a number above 0");
+      request.view_rmax = radius;
+    }
+    request.density = given.has("--density");
+    request.potential_shown = !given.has("--no-potential");
     request.platform = read_display_options(given);
   } catch (const OptionError& error) {
     throw ExploreUsageError{error.message + " (usage: " + usage() + ")"};
@@ -176,7 +206,11 @@ ExplorerStart resolve_explorer_start(const ExploreRequest& request) {
                       .l = request.l,
                       .npts = request.npts.value_or(Real(kDefaultPoints)),
                       .rmax = request.rmax.value_or(Real{}),
-                      .E = request.E.value_or(Real{})};
+                      .E = request.E.value_or(Real{}),
+                      .step = request.step,
+                      .view_rmax = request.view_rmax,
+                      .density = request.density,
+                      .potential_shown = request.potential_shown};
   if (request.rmax && request.E) return start;
   // A screened atom, no energy given: the radius and the grid for its
   // valence states, and an energy just below the valence state's, so that
@@ -243,12 +277,13 @@ std::string explore_help_text() {
          "--export, once for each eigenvalue marked); Left/Right L down or up;\n"
          "D P(r) or |P(r)|^2; V the effective potential shown or not; E an energy typed;\n"
          "T the whole radius or the state's; R the points and Rmax typed; C this case\n"
-         "handed to the dialogue (its answers typed, then the keyboard's); G the case's\n"
-         "Grotrian diagram (L up to 3, as `talvorin spectrum` draws it), where\n"
-         "Tab/Shift+Tab highlight a level, Enter opens its state here (marked at its grid\n"
-         "eigenvalue, or at its converged energy where the grid has none) and G or Esc\n"
-         "go back; F1 the keys on the screen; PrtSc a screenshot; Esc the end; Ctrl+C the\n"
-         "break.\n"
+         "handed to the dialogue (its answers typed, then the keyboard's); O the command\n"
+         "line that reopens this state, on standard error (after the end, where the\n"
+         "terminal shows the screen); G the case's Grotrian diagram (L up to 3, as\n"
+         "`talvorin spectrum` draws it), where Tab/Shift+Tab highlight a level, Enter\n"
+         "opens its state here (marked at its grid eigenvalue, or at its converged\n"
+         "energy where the grid has none) and G or Esc go back; F1 the keys on the\n"
+         "screen; PrtSc a screenshot; Esc the end; Ctrl+C the break.\n"
          "\n"
          "Exit status: 0 after an exploration (see --fail-status); 1 when there is no state\n"
          "to start from; 2 for a usage error or a platform that cannot be used.\n";
@@ -276,50 +311,17 @@ int run_explore_command(int argc, const char* const* argv) {
     return 1;
   }
 
-  TextScreen screen;
-  std::unique_ptr<Platform> platform;
-  try {
-    platform = Platform::open(request.platform, screen);
-  } catch (const StartupError& error) {
-    return report_startup_error(error);
-  }
-  screen.set_presenter(&platform->presenter());
-  HeldExport function_export(*platform, request.platform.export_file);
-  Explorer explorer(screen, platform->keys(), platform->bell(), start, target::kBackgroundThreads,
-                    function_export.function_export());
-  const ConsoleFlags console = platform->console_flags();
-  const ClosingServices closing{
-      .console = console.output_is_console ? static_cast<OutputSink&>(screen)
-                                           : platform->standard_output(),
-      .report_copy = console.report_to_standard_output_too ? &platform->standard_output() : nullptr,
-      .keys = platform->keys(),
-      .clock = platform->clock(),
-      .console_flags = console,
-      .close_files = {},
-      .dialogue_step = {},
-      .fail_status = request.platform.fail_status,
-  };
-  RunEnding ending = run_to_the_end([&explorer] { explorer.run(); }, closing);
-  if (ending.error_number == 0 && explorer.dialogue_answers()) {
+  return run_front_end(request.platform, [&start](FrontEnd& front_end) {
+    Explorer explorer(front_end.screen(), front_end.platform().keys(), front_end.platform().bell(),
+                      start, target::kBackgroundThreads, front_end.function_export());
+    explorer.link_state_to(&front_end.platform().state_link());
+    const RunEnding ending = front_end.run_to_the_end([&explorer] { explorer.run(); });
+    if (ending.error_number != 0 || !explorer.dialogue_answers()) return ending;
     // C: the dialogue on this case, its answers typed, then the keyboard's;
     // its functions exported as the explorer's were.
-    AnswersTypedFirst keys(*explorer.dialogue_answers(), platform->keys());
-    Program program(screen, {
-                                .keys = keys,
-                                .bell = platform->bell(),
-                                .clock = platform->clock(),
-                                .file_system = platform->file_system(),
-                                .standard_output = platform->standard_output(),
-                                .console = console,
-                                .fail_status = request.platform.fail_status,
-                            });
-    program.export_functions_to(function_export.function_export());
-    ending = program.run();
-  }
-  function_export.close();
-  platform->restore();
-  function_export.tell_held_faults();
-  return ending.exit_status;
+    AnswersTypedFirst keys(*explorer.dialogue_answers(), front_end.platform().keys());
+    return run_dialogue(front_end, keys);
+  });
 }
 
 }  // namespace talvorin

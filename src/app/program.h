@@ -4,19 +4,11 @@
 // and the dialogue tests all put it together here, so that each runs what
 // the others run.
 //
-// Call order:
-//   1. open_console(argc, argv, screen) (the program and the back-end
-//      probe): the options, the platform opened over the screen, the
-//      screen presenting through it;
-//   2. Program(screen, services), then run(): the dialogue, then the
-//      closing steps, however the dialogue ended;
-//   3. the caller flushes standard output and restores the platform.
+// Call order: Program(screen, services), then run(): the dialogue, then the
+// closing steps, however the dialogue ended. On a platform the front end
+// (front_end.h) gives the screen and the services and restores the
+// platform afterwards.
 #pragma once
-
-#include <memory>
-#include <optional>
-#include <string>
-#include <string_view>
 
 #include "app/closing_steps.h"
 #include "dialogue/dialogue_flow.h"
@@ -29,7 +21,6 @@
 #include "platform/file_system.h"
 #include "platform/key_source.h"
 #include "platform/output_sink.h"
-#include "platform/platform.h"
 #include "results/function_export.h"
 #include "results/results_file.h"
 
@@ -80,18 +71,10 @@ class Program {
   DialogueFlow flow_;
 };
 
-// The start-up of a process that shows `screen`: parses the options of
-// argv, opens the platform they choose over `screen` and makes the screen
-// present through it. Without a platform, `exit_status` is what the process
-// exits with: the help or the version printed (0), or a bad option or a
-// start-up failure reported on standard error (2).
-struct Console {
-  std::unique_ptr<Platform> platform;
-  int exit_status = 0;
-  PlatformOptions options;  // what the command line asked for
-};
-// `commands`: the help's list of the program's other commands (help_text).
-Console open_console(int argc, const char* const* argv, TextScreen& screen,
-                     std::string_view commands = {});
+// The closing steps' services for a run on `screen` with `services`: the
+// report on the screen when standard output is the console, else on
+// standard output (and copied there where the console asks for it); no
+// files to close, and step 0 in a report's address.
+ClosingServices closing_services(TextScreen& screen, const ProgramServices& services);
 
 }  // namespace talvorin

@@ -2,17 +2,15 @@
 
 #include <fstream>
 #include <iostream>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "app/closing_steps.h"
+#include "app/front_end.h"
 #include "dialogue/text_screen.h"
-#include "platform/platform.h"
 #include "platform/screenshots/screenshot.h"
+#include "results/listing_texts.h"
 #include "spectrum/grotrian_diagram.h"
-#include "spectrum/number_texts.h"
 #include "spectrum/spectrum_computation.h"
 #include "spectrum/spectrum_listing.h"
 #include "spectrum/spectrum_request.h"
@@ -45,53 +43,45 @@ bool write_csv_files(const SpectrumRequest& request, const Spectrum& spectrum, s
 
 // The diagram until Esc (or the end of the keys, or the break), through
 // the closing steps as the explorer ends. Tab and Shift+Tab move the
-// highlight from level to level, its facts on the row below the diagram.
+// highlight from level to level, its facts on the row below the diagram;
+// a click on a level highlights that one.
 int show_spectrum_diagram(const SpectrumRequest& request, const Spectrum& spectrum) {
-  TextScreen screen;
-  std::unique_ptr<Platform> platform;
-  try {
-    platform = Platform::open(request.platform, screen);
-  } catch (const StartupError& error) {
-    return report_startup_error(error);
-  }
-  screen.set_presenter(&platform->presenter());
-  KeySource& keys = platform->keys();
-  const ConsoleFlags console = platform->console_flags();
-  const ClosingServices closing{
-      .console = console.output_is_console ? static_cast<OutputSink&>(screen)
-                                           : platform->standard_output(),
-      .report_copy = console.report_to_standard_output_too ? &platform->standard_output() : nullptr,
-      .keys = keys,
-      .clock = platform->clock(),
-      .console_flags = console,
-      .close_files = {},
-      .dialogue_step = {},
-      .fail_status = request.platform.fail_status,
-  };
-  const auto view = [&] {
-    std::optional<std::size_t> highlighted;
-    const std::string title = grotrian_title(request.question.potential);
-    for (;;) {
-      draw_grotrian_diagram(
-          screen, spectrum, title, highlighted,
-          highlighted ? grotrian_level_facts(spectrum, *highlighted) : std::string());
-      const std::optional<Key> key = keys.wait_key();
-      if (!key) return;
-      if (key->kind == Key::Kind::CtrlBreak ||
-          (key->kind == Key::Kind::Character && key->code == ascii::kCtrlC)) {
-        screen.set_cursor(24, 1);
-        throw BreakRequest{};
+  return run_front_end(request.platform, [&](FrontEnd& front_end) {
+    TextScreen& screen = front_end.screen();
+    KeySource& keys = front_end.platform().keys();
+    return front_end.run_to_the_end([&] {
+      const PointerWanted mouse(keys);
+      std::optional<std::size_t> highlighted;
+      const std::string title = grotrian_title(request.question.potential);
+      for (;;) {
+        draw_grotrian_diagram(
+            screen, spectrum, title, highlighted,
+            highlighted ? grotrian_level_facts(spectrum, *highlighted) : std::string());
+        const KeyPoll poll = keys.poll_key(-1);
+        if (poll.kind == KeyPoll::Kind::Ended) return;
+        if (poll.kind == KeyPoll::Kind::Pointer) {
+          // A click on a level highlights it, as Tab reaching it does.
+          if (poll.pointer.kind != PointerEvent::Kind::Press) continue;
+          const std::optional<std::size_t> level =
+              grotrian_level_at(spectrum, poll.pointer.x_px, poll.pointer.y_px);
+          if (level) highlighted = level;
+          continue;
+        }
+        if (poll.kind != KeyPoll::Kind::Key) continue;
+        const std::optional<Key> key = poll.key;
+        if (key->kind == Key::Kind::CtrlBreak ||
+            (key->kind == Key::Kind::Character && key->code == ascii::kCtrlC)) {
+          screen.set_cursor(24, 1);
+          throw BreakRequest{};
+        }
+        if (key->kind == Key::Kind::Character && key->code == ascii::kEsc) return;
+        const bool tab = key->kind == Key::Kind::Character && key->code == ascii::kTab;
+        const bool shift_tab = key->kind == Key::Kind::Extended && key->code == scan::kShiftTab;
+        if (tab || shift_tab)
+          highlighted = next_grotrian_level(highlighted, spectrum.levels.size(), tab);
       }
-      if (key->kind == Key::Kind::Character && key->code == ascii::kEsc) return;
-      const bool tab = key->kind == Key::Kind::Character && key->code == ascii::kTab;
-      const bool shift_tab = key->kind == Key::Kind::Extended && key->code == scan::kShiftTab;
-      if (tab || shift_tab)
-        highlighted = next_grotrian_level(highlighted, spectrum.levels.size(), tab);
-    }
-  };
-  const RunEnding ending = run_to_the_end(view, closing);
-  platform->restore();
-  return ending.exit_status;
+    });
+  });
 }
 
 }  // namespace

@@ -118,10 +118,44 @@ void LineEditor::erase(std::size_t from, std::size_t count, EditStep& step) {
   step.changed_from = std::min(step.changed_from, from);
 }
 
+void LineEditor::move_cursor(EditAction action, EditStep& step) {
+  insert_mode_ = false;
+  switch (action) {
+    case EditAction::Left:
+      if (cursor_ > 0) --cursor_;
+      break;
+    case EditAction::Right:
+      // Past the end of the line: a blank typed there.
+      if (cursor_ < line_.size()) {
+        ++cursor_;
+      } else if (!type(' ', step)) {
+        step.bell = true;
+      }
+      break;
+    case EditAction::Home:
+      cursor_ = 0;
+      break;
+    case EditAction::End:
+      cursor_ = line_.size();
+      break;
+    case EditAction::WordLeft:
+      while (cursor_ > 0 && !is_word_character(line_[cursor_ - 1])) --cursor_;
+      while (cursor_ > 0 && is_word_character(line_[cursor_ - 1])) --cursor_;
+      break;
+    case EditAction::WordRight:
+      while (cursor_ < line_.size() && is_word_character(line_[cursor_])) ++cursor_;
+      while (cursor_ < line_.size() && !is_word_character(line_[cursor_])) ++cursor_;
+      break;
+    default:
+      break;
+  }
+}
+
 EditStep LineEditor::press(Key key) {
   EditStep step;
   step.old_length = line_.size();
-  switch (edit_action(key)) {
+  const EditAction action = edit_action(key);
+  switch (action) {
     case EditAction::Type:
       if (!type(static_cast<char>(key.code), step)) step.bell = true;
       break;
@@ -142,34 +176,12 @@ EditStep LineEditor::press(Key key) {
       if (cursor_ < line_.size()) erase(cursor_, 1, step);
       break;
     case EditAction::Left:
-      insert_mode_ = false;
-      if (cursor_ > 0) --cursor_;
-      break;
     case EditAction::Right:
-      insert_mode_ = false;
-      if (cursor_ < line_.size()) {
-        ++cursor_;
-      } else if (!type(' ', step)) {
-        step.bell = true;
-      }
-      break;
     case EditAction::Home:
-      insert_mode_ = false;
-      cursor_ = 0;
-      break;
     case EditAction::End:
-      insert_mode_ = false;
-      cursor_ = line_.size();
-      break;
     case EditAction::WordLeft:
-      insert_mode_ = false;
-      while (cursor_ > 0 && !is_word_character(line_[cursor_ - 1])) --cursor_;
-      while (cursor_ > 0 && is_word_character(line_[cursor_ - 1])) --cursor_;
-      break;
     case EditAction::WordRight:
-      insert_mode_ = false;
-      while (cursor_ < line_.size() && is_word_character(line_[cursor_])) ++cursor_;
-      while (cursor_ < line_.size() && !is_word_character(line_[cursor_])) ++cursor_;
+      move_cursor(action, step);
       break;
     case EditAction::EraseToEnd:
       insert_mode_ = false;

@@ -74,6 +74,9 @@ class LineEditor {
   // the line is full.
   bool type(char character, EditStep& step);
   void erase(std::size_t from, std::size_t count, EditStep& step);
+  // The cursor keys (Left, Right, Home, End, WordLeft, WordRight), which
+  // leave insert mode.
+  void move_cursor(EditAction action, EditStep& step);
 
   std::string line_;
   std::size_t cursor_ = 0;

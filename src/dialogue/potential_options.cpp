@@ -148,4 +148,17 @@ StateSelection read_state_selection(const GivenOptions& given) {
   return selection;
 }
 
+std::vector<CommandArgument> potential_arguments(const PotentialInputs& potential) {
+  const auto argument = [](std::string_view name, Real value) {
+    return CommandArgument{.name = std::string(name), .value = shortest_answer_text(value)};
+  };
+  std::vector<CommandArgument> arguments = {argument("potential", potential.pot),
+                                            argument("z", potential.Z)};
+  if (const PotentialKind* kind = potential_kind_of(potential.pot)) {
+    for (const PotentialParameterInfo& parameter : kind->parameters)
+      arguments.push_back(argument(parameter.option.substr(2), potential.*parameter.field));
+  }
+  return arguments;
+}
+
 }  // namespace talvorin

@@ -17,10 +17,12 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "numerics/potential.h"
 #include "numerics/real.h"
 #include "platform/option_table.h"
+#include "platform/state_link.h"
 
 namespace talvorin {
 
@@ -54,5 +56,10 @@ StateSelection read_state_selection(const GivenOptions& given);
 // A number as the dialogue reads an answer. Throws OptionError naming
 // `name`.
 Real dialogue_number(std::string_view name, std::string_view value);
+
+// The options that give `potential` back to read_potential_options: the
+// potential's number and its parameters, each in the shortest text that
+// reads back as the very Real (--potential=3 --z=11 --h=1.6644 …).
+std::vector<CommandArgument> potential_arguments(const PotentialInputs& potential);
 
 }  // namespace talvorin

@@ -12,9 +12,15 @@
 //      number that fits them, else "Type mismatch".
 #include "dialogue/real_conversion.h"
 
+#include <algorithm>
+#include <bit>
 #include <cfloat>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <system_error>
 
 #include "dialogue/private/blanks.h"
 #include "dialogue/private/decimal_to_extended.h"
@@ -241,6 +247,50 @@ RealAnswer convert_real_answer(std::string_view answer) {
   if (reading.refusal != Refusal::None) return {Real(), reading.refusal};
   if (!only_blanks_from(answer, reading.end)) return {Real(), Refusal::RedoFromStart};
   return {reading.value, Refusal::None};
+}
+
+namespace {
+
+// `x` in `digits` significant digits, in `format`, or nothing when that
+// text does not read back as `x` itself.
+std::optional<std::string> text_reading_back(Real x, std::chars_format format, int precision) {
+  char text[64];
+  const std::to_chars_result result =
+      std::to_chars(text, text + sizeof text, static_cast<double>(x.value()), format, precision);
+  if (result.ec != std::errc{}) return std::nullopt;
+  const std::string_view written(text, static_cast<std::size_t>(result.ptr - text));
+  const RealAnswer back = convert_real_answer(written);
+  if (back.refusal != Refusal::None ||
+      std::bit_cast<std::uint32_t>(back.value.value()) != std::bit_cast<std::uint32_t>(x.value()))
+    return std::nullopt;
+  return std::string(written);
+}
+
+}  // namespace
+
+std::string shortest_answer_text(Real x) {
+  // Nine significant digits tell every Real from its neighbours.
+  constexpr int kMostDigits = 9;
+  for (int digits = 1; digits <= kMostDigits; ++digits) {
+    std::optional<std::string> text = text_reading_back(x, std::chars_format::general, digits);
+    if (!text) continue;
+    // The same digits without an exponent, where that is shorter ("50",
+    // not "5e+01").
+    const double magnitude = std::fabs(static_cast<double>(x.value()));
+    const int decimals =
+        magnitude > 0
+            ? std::max(0, digits - 1 - static_cast<int>(std::floor(std::log10(magnitude))))
+            : 0;
+    if (std::optional<std::string> plain = text_reading_back(x, std::chars_format::fixed, decimals);
+        plain && plain->size() < text->size())
+      return *plain;
+    return *text;
+  }
+  char text[64];
+  const std::to_chars_result result =
+      std::to_chars(text, text + sizeof text, static_cast<double>(x.value()),
+                    std::chars_format::general, kMostDigits);
+  return std::string(text, static_cast<std::size_t>(result.ptr - text));
 }
 
 }  // namespace talvorin

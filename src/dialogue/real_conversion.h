@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "dialogue/refusal.h"
@@ -34,5 +35,11 @@ struct RealAnswer {
 };
 
 RealAnswer convert_real_answer(std::string_view answer);
+
+// The shortest decimal text of `x` that this conversion reads back as `x`
+// itself ("-0.125", "0.001", "1e-05"): the fewest significant digits, at
+// most 9, that survive the reading's roundings, so that a command line or a
+// link written from a value reopens that very Real.
+std::string shortest_answer_text(Real x);
 
 }  // namespace talvorin

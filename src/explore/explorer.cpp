@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "base/run_time_error.h"
 #include "explore/energy_prompt.h"
 #include "explore/explorer_view.h"
 #include "explore/grid_prompt.h"
+#include "explore/reopening.h"
 #include "explore/trial.h"
 #include "explore/view_radius.h"
 #include "numerics/grid_eigenvalue.h"
@@ -48,7 +50,10 @@ Explorer::Explorer(TextScreen& screen, KeySource& keys, Bell& bell, const Explor
   state_.npts = start.npts;
   state_.rmax = start.rmax;
   state_.E = start.E;
-  state_.step = starting_step(start.E);
+  state_.step = start.step.value_or(starting_step(start.E));
+  state_.density = start.density;
+  state_.potential_shown = start.potential_shown;
+  start_view_rmax_ = start.view_rmax;
   record_.npts = start.npts;
   record_.potential = start.potential;
   record_.L = Real(static_cast<float>(start.l));
@@ -69,16 +74,46 @@ void Explorer::settle_ladder() {
   for (const Rung& rung : ladder_.rungs()) state_energies_.push_back(rung.grid_energy);
 }
 
-void Explorer::draw() {
-  settle_ladder();
-  const Trial trial = try_energy(record_, state_.E);
+const Trial& Explorer::shown_trial() {
+  const auto same = [this](const Solved& solved) {
+    return solved.E == state_.E && solved.L == record_.L && solved.npts == record_.npts &&
+           solved.rmax == record_.Rmax;
+  };
+  if (!solved_ || !same(*solved_)) {
+    solved_.reset();
+    Trial trial = try_energy(record_, state_.E);
+    solved_ = Solved{.E = state_.E,
+                     .L = record_.L,
+                     .npts = record_.npts,
+                     .rmax = record_.Rmax,
+                     .trial = std::move(trial)};
+  }
+  return solved_->trial;
+}
+
+LadderView Explorer::ladder_view() const {
   LadderView view;
   // The states found so far, while the rest are searched.
   view.ready = ladder_.ready() || !ladder_.rungs().empty();
   view.rungs = &ladder_.rungs();
   view.failure = ladder_.failure();
+  return view;
+}
+
+void Explorer::draw() {
+  settle_ladder();
+  const Trial& trial = shown_trial();
   ladder_shown_ = ladder_.ready();
-  draw_explorer(screen_, state_, record_, trial, view);
+  draw_explorer(screen_, state_, record_, trial, ladder_view());
+  follow_link();
+}
+
+void Explorer::follow_link() {
+  if (link_ == nullptr || !link_->has_address()) return;
+  std::vector<CommandArgument> arguments = reopening_arguments(state_);
+  if (arguments == linked_) return;
+  linked_ = std::move(arguments);
+  link_->follow("explore", linked_);
 }
 
 void Explorer::prepare_screen() {
@@ -88,9 +123,14 @@ void Explorer::prepare_screen() {
 }
 
 void Explorer::run() {
+  const PointerWanted mouse(keys_);
   prepare_screen();
   record_.P = PointArray::create(record_.npts);
   fit_view();
+  if (start_view_rmax_) {
+    state_.view_rmax = *start_view_rmax_;
+    state_.view_fitted_at.reset();
+  }
   start_ladder();
   for (;;) {
     // A key script's keys all wait: every search is finished first.
@@ -99,12 +139,12 @@ void Explorer::run() {
     const KeyPoll poll = next_key();
     if (poll.kind == KeyPoll::Kind::Ended) return;
     if (poll.kind == KeyPoll::Kind::NoneYet) continue;  // more of the ladder: draw it
-    if (!handle(poll.key)) return;
-    // Every key that came meanwhile, before the next frame.
+    if (!handle(poll)) return;
+    // Every key (and mouse event) that came meanwhile, before the next frame.
     for (;;) {
       const KeyPoll more = keys_.poll_key(0);
-      if (more.kind != KeyPoll::Kind::Key) break;
-      if (!handle(more.key)) return;
+      if (more.kind != KeyPoll::Kind::Key && more.kind != KeyPoll::Kind::Pointer) break;
+      if (!handle(more)) return;
     }
   }
 }
@@ -120,6 +160,11 @@ KeyPoll Explorer::next_key() {
     if (poll.kind != KeyPoll::Kind::NoneYet) return poll;
     if (ladder_.work()) return poll;
   }
+}
+
+bool Explorer::handle(const KeyPoll& input) {
+  if (input.kind == KeyPoll::Kind::Pointer) return handle_pointer(input.pointer);
+  return handle(input.key);
 }
 
 bool Explorer::handle(Key key) {
@@ -152,6 +197,10 @@ bool Explorer::handle(Key key) {
     case KeyRequest::TypeGrid:
       type_grid();
       break;
+    case KeyRequest::TellLink:
+      if (link_ != nullptr)
+        state_.note = link_->tell(reopening_command_line(reopening_arguments(state_)));
+      break;
     case KeyRequest::ToDialogue:
       dialogue_answers_ = answers_for_dialogue();
       return false;
@@ -182,7 +231,22 @@ void Explorer::to_next_state(bool upward) {
     state_.note = upward ? "no hay nivel mas arriba" : "no hay nivel mas abajo";
     return;
   }
-  state_.E = *best;
+  go_to_energy(*best);
+}
+
+void Explorer::to_state(int nodes) {
+  ladder_.wait();
+  settle_ladder();
+  for (std::size_t k = 0; k < state_energies_.size(); ++k) {
+    if (ladder_.rungs()[k].nodes != nodes || !state_energies_[k] || !ladder_.rungs()[k].held)
+      continue;
+    go_to_energy(*state_energies_[k]);
+    return;
+  }
+}
+
+void Explorer::go_to_energy(Real E) {
+  state_.E = E;
   state_.step = starting_step(state_.E);
   state_.note.clear();
   fit_view();
@@ -190,6 +254,7 @@ void Explorer::to_next_state(bool upward) {
 
 // The count of nodes at `E`, or none where the dialogue draws nothing.
 std::optional<int> Explorer::nodes_at(Real E) {
+  solved_.reset();  // record_ holds E's function now
   const Trial trial = try_energy(record_, E);
   if (!trial.solved) return std::nullopt;
   return trial.nodes;
@@ -288,8 +353,7 @@ void Explorer::converge() {
   state_.marked_nodes = best->nodes;
   state_.note = marked_note();
   if (marked_before || export_ == nullptr) return;
-  const Trial trial = try_energy(record_, state_.E);
-  if (trial.solved) export_->computed(record_);
+  if (shown_trial().solved) export_->computed(record_);
 }
 
 std::string Explorer::marked_note() const {
@@ -350,6 +414,20 @@ bool Explorer::show_spectrum() {
       }
     }
     if (poll.kind == KeyPoll::Kind::Ended) return false;
+    if (poll.kind == KeyPoll::Kind::Pointer) {
+      // A click on a level opens it, as Enter on it does.
+      const PointerEvent& pointer = poll.pointer;
+      if (pointer.kind != PointerEvent::Kind::Press || !spectrum_.ready() ||
+          spectrum_.answer().failure)
+        continue;
+      const Spectrum& spectrum = spectrum_.answer().spectrum;
+      if (const std::optional<std::size_t> level =
+              grotrian_level_at(spectrum, pointer.x_px, pointer.y_px)) {
+        open_level(spectrum.levels[*level].state);
+        return true;
+      }
+      continue;
+    }
     if (poll.kind != KeyPoll::Kind::Key) continue;
     const Key key = poll.key;
     if (key.kind == Key::Kind::CtrlBreak ||
@@ -427,6 +505,7 @@ void Explorer::type_grid() {
 
 void Explorer::fit_view() {
   state_.view_rmax = fitted_view_radius(state_.potential, state_.l, state_.E, state_.rmax);
+  state_.view_fitted_at = state_.E;
 }
 
 std::string Explorer::answers_for_dialogue() const {

@@ -10,6 +10,12 @@
 // and the screens are the same on every machine. G shows the case's
 // Grotrian diagram (spectrum_view.h), computed in the same way beside the
 // keys, and a level chosen there opens its state here.
+//
+// The mouse comes in the same queue as the keys, to the view on the screen:
+// here a click on a rung goes to its state as Tab does, the wheel moves E
+// as Up and Down do, and a drag on the plot's energy axis moves E by a step
+// for each pixel (up is higher, as Up); on the diagram a click on a level
+// opens it as Enter does.
 #pragma once
 
 #include <optional>
@@ -18,11 +24,14 @@
 
 #include "dialogue/text_screen.h"
 #include "explore/explorer_state.h"
+#include "explore/explorer_view.h"
 #include "explore/ladder.h"
 #include "explore/spectrum_view.h"
+#include "explore/trial.h"
 #include "numerics/numerov.h"
 #include "platform/bell.h"
 #include "platform/key_source.h"
+#include "platform/state_link.h"
 #include "results/function_export.h"
 
 namespace talvorin {
@@ -34,6 +43,11 @@ struct ExplorerStart {
   Real npts;
   Real rmax;
   Real E;
+  std::optional<Real> step;  // none: starting_step(E)
+  // Where the plot's radius ends (none: fitted to the state at E).
+  std::optional<double> view_rmax;
+  bool density = false;         // |P|² drawn, not P
+  bool potential_shown = true;  // the effective potential drawn
 };
 
 class Explorer {
@@ -50,6 +64,10 @@ class Explorer {
 
   const ExplorerState& state() const { return state_; }
 
+  // Where the state on the screen is handed out: its arguments after each
+  // frame that changed them, and O's command line (none: O does nothing).
+  void link_state_to(StateLink* link) { link_ = link; }
+
   // After a run that C ended: the dialogue's answers for the case on the
   // screen, one a line, as a student would type them: the points, the
   // potential and its parameters, L, E and the radius.
@@ -59,11 +77,23 @@ class Explorer {
   // The graphics screen in the explorer's colours, cleared.
   void prepare_screen();
   void draw();
+  // The function of the energy shown, on record_: solved again only when
+  // the energy, L or the grid changed since (a frame for the ladder's new
+  // state, or for a key that changes only what is drawn, takes the one
+  // solved before, so that it costs the drawing alone).
+  const Trial& shown_trial();
   // The next key, or NoneYet when the ladder has come in meanwhile.
   KeyPoll next_key();
-  // Carries out what the key asks; false for Leave.
+  // Carries out what the key or the mouse asks; false for Leave.
+  bool handle(const KeyPoll& input);
   bool handle(Key key);
+  bool handle_pointer(const PointerEvent& pointer);
+  // What the ladder shows now (drawn, and under the pointer).
+  LadderView ladder_view() const;
   void to_next_state(bool upward);
+  // E at the state of the ladder with `nodes` nodes, as Tab takes it there.
+  void to_state(int nodes);
+  void go_to_energy(Real E);
   void converge();
   // Whether E is the eigenvalue marked and the ladder's energy of its state.
   bool at_marked_rung() const;
@@ -84,6 +114,8 @@ class Explorer {
   // The plot's radius for the state at E (view_radius.h).
   void fit_view();
   std::string answers_for_dialogue() const;
+  // The arguments that reopen the state, to the link when they changed.
+  void follow_link();
   void start_ladder();
   // Once the ladder is in: its states' energies, as Enter finds them.
   void settle_ladder();
@@ -94,6 +126,13 @@ class Explorer {
   FunctionExport* export_ = nullptr;
   ExplorerState state_;
   NumerovRecord record_;
+  // What record_ holds solved: for which energy, L and grid, and its trial
+  // (none once record_ was solved for another energy).
+  struct Solved {
+    Real E, L, npts, rmax;
+    Trial trial;
+  };
+  std::optional<Solved> solved_;
   Ladder ladder_;
   bool ladder_shown_ = false;  // the frame shown last had the ladder's answer
   // The ladder's states at the energies the explorer takes them at: each
@@ -104,6 +143,16 @@ class Explorer {
   bool ladder_settled_ = false;
   CaseSpectrum spectrum_;
   std::optional<std::string> dialogue_answers_;
+  // A drag on the energy axis under way: where it was pressed and how many
+  // steps up (or, below 0, down) it has moved E so far.
+  struct EnergyDrag {
+    int pressed_y_px = 0;
+    int steps_moved = 0;
+  };
+  std::optional<EnergyDrag> energy_drag_;
+  std::optional<double> start_view_rmax_;
+  StateLink* link_ = nullptr;
+  std::vector<CommandArgument> linked_;  // what the link was given last
 };
 
 }  // namespace talvorin

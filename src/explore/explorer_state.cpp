@@ -111,6 +111,7 @@ KeyRequest apply_key(ExplorerState& state, Key key) {
   if (is_letter(key, 'G')) return KeyRequest::Spectrum;
   if (is_letter(key, 'R')) return KeyRequest::TypeGrid;
   if (is_letter(key, 'C')) return KeyRequest::ToDialogue;
+  if (is_letter(key, 'O')) return KeyRequest::TellLink;
   return KeyRequest::None;
 }
 

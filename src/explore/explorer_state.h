@@ -34,6 +34,8 @@ struct ExplorerState {
   // Where the plot's radius ends: where the state looked at has decayed
   // (view_radius.h), chosen when the state changes, not as E moves.
   double view_rmax = 0;
+  // The energy view_rmax was fitted at; none where it was given.
+  std::optional<Real> view_fitted_at;
   std::optional<Real> marked;  // the eigenvalue Enter found, for this L …
   int marked_nodes = 0;        // … of the state with this many nodes
   std::string note;            // a line of news for row 2, or empty
@@ -57,6 +59,7 @@ enum class KeyRequest : unsigned char {
   Spectrum,       // G: the case's Grotrian diagram, a level of it to open
   TypeGrid,       // R: the points and Rmax typed on the bottom row
   ToDialogue,     // C: the dialogue, with this case's answers typed
+  TellLink,       // O: the command line that reopens this state, written out
   Leave,          // Esc: the end of the exploration
   Break,          // Ctrl+C or Ctrl+Break: the break, as in the dialogue
 };

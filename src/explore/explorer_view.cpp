@@ -285,6 +285,56 @@ std::vector<int> label_rows(const std::vector<double>& rows, std::vector<bool>& 
   return placed;
 }
 
+// Where the ladder draws its rungs: the states shown (found, and held by
+// the grid's radius), lowest first, each at its row on the scale of n*,
+// with its label's text row where it has one; and the row of E.
+struct PlacedRung {
+  std::size_t index = 0;  // into the ladder's rungs
+  double row_px = 0;
+  bool labelled = false;
+  int label_row = 0;
+};
+struct LadderLayout {
+  std::vector<PlacedRung> rungs;
+  double energy_row_px = 0;
+};
+
+LadderLayout ladder_layout(const ExplorerState& state, const LadderView& ladder) {
+  LadderLayout layout;
+  if (!ladder.ready || ladder.rungs == nullptr) return layout;
+  const std::vector<Rung>& rungs = *ladder.rungs;
+  std::vector<std::size_t> shown;
+  for (std::size_t k = 0; k < rungs.size(); ++k) {
+    if (rungs[k].grid_energy && rungs[k].held) shown.push_back(k);
+  }
+  std::sort(shown.begin(), shown.end(), [&](std::size_t a, std::size_t b) {
+    return rungs[a].grid_energy->value() < rungs[b].grid_energy->value();
+  });
+  double top_n = effective_n(state.E.value());
+  for (const std::size_t k : shown)
+    top_n = std::max(top_n, effective_n(rungs[k].grid_energy->value()));
+  top_n *= 1.1;
+  const auto row_of = [&](double E) {
+    return kPlotBottomPx - effective_n(E) / top_n * (kPlotBottomPx - kLadderTopPx);
+  };
+  std::vector<double> rows;
+  for (const std::size_t k : shown) rows.push_back(row_of(rungs[k].grid_energy->value()));
+  std::vector<bool> labelled;
+  const std::vector<int> placed = label_rows(rows, labelled);
+  for (std::size_t k = 0; k < shown.size(); ++k) {
+    layout.rungs.push_back({.index = shown[k],
+                            .row_px = rows[k],
+                            .labelled = static_cast<bool>(labelled[k]),
+                            .label_row = placed[k]});
+  }
+  // Within the plot's rows however low E lies.
+  layout.energy_row_px = std::min(row_of(state.E.value()), kPlotBottomPx - 3.0);
+  return layout;
+}
+
+constexpr int kRungRightPx = kLadderAxisPx + 10;
+constexpr int kLabelLeftPx = (kLadderLabelColumn - 1) * kCellPx;
+
 void draw_ladder(TextScreen& screen, const ExplorerState& state, const LadderView& ladder) {
   Canvas& canvas = screen.canvas();
   put_text(screen, {3, kLadderColumn}, "niveles");
@@ -293,47 +343,28 @@ void draw_ladder(TextScreen& screen, const ExplorerState& state, const LadderVie
     put_text(screen, {5, kLadderColumn}, "calculo..");
     return;
   }
-  std::vector<const Rung*> shown;
-  for (const Rung& rung : *ladder.rungs) {
-    if (rung.grid_energy && rung.held) shown.push_back(&rung);
-  }
-  if (shown.empty()) {
+  const LadderLayout layout = ladder_layout(state, ladder);
+  if (layout.rungs.empty()) {
     put_text(screen, {5, kLadderColumn}, "ninguno");
     return;
   }
-  std::sort(shown.begin(), shown.end(), [](const Rung* a, const Rung* b) {
-    return a->grid_energy->value() < b->grid_energy->value();
-  });
   line(canvas, kLadderAxisPx, kLadderTopPx, kLadderAxisPx, kPlotBottomPx, kAxis);
-  double top_n = effective_n(state.E.value());
-  for (const Rung* rung : shown) top_n = std::max(top_n, effective_n(rung->grid_energy->value()));
-  top_n *= 1.1;
-  const auto row_of = [&](double E) {
-    return kPlotBottomPx - effective_n(E) / top_n * (kPlotBottomPx - kLadderTopPx);
-  };
-  std::vector<double> rows;
-  for (const Rung* rung : shown) rows.push_back(row_of(rung->grid_energy->value()));
-  std::vector<bool> labelled;
-  const std::vector<int> placed = label_rows(rows, labelled);
-  constexpr int kRungRightPx = kLadderAxisPx + 10;
-  constexpr int kLabelLeftPx = (kLadderLabelColumn - 1) * kCellPx;
-  for (std::size_t k = 0; k < shown.size(); ++k) {
-    const Rung& rung = *shown[k];
-    const double row = rows[k];
+  for (const PlacedRung& placed : layout.rungs) {
+    const Rung& rung = (*ladder.rungs)[placed.index];
+    const double row = placed.row_px;
     const bool marked = state.marked && state.marked_nodes == rung.nodes;
     const ColourNumber colour = marked ? kMarked : kText;
     line(canvas, kLadderAxisPx - 4, row, kRungRightPx, row, colour);
-    if (!labelled[k]) continue;
+    if (!placed.labelled) continue;
     // A label moved off its rung's row is tied to it by a short line.
-    const double label_middle = (placed[k] - 1) * kCellPx + 3.5;
+    const double label_middle = (placed.label_row - 1) * kCellPx + 3.5;
     line(canvas, kRungRightPx, row, kLabelLeftPx - 2, label_middle, colour);
     const std::string label =
         std::to_string(rung.n) + l_letter(state.l) + " " + significant_text(*rung.grid_energy, 4);
-    put_text(screen, {placed[k], kLadderLabelColumn}, label, colour);
+    put_text(screen, {placed.label_row, kLadderLabelColumn}, label, colour);
   }
-  // E's marker: a small triangle pointing at the axis, within the plot's
-  // rows however low E lies.
-  const double row = std::min(row_of(state.E.value()), kPlotBottomPx - 3.0);
+  // E's marker: a small triangle pointing at the axis.
+  const double row = layout.energy_row_px;
   line(canvas, kLadderLeftPx, row - 3, kLadderAxisPx - 2, row, kMarker);
   line(canvas, kLadderLeftPx, row + 3, kLadderAxisPx - 2, row, kMarker);
   line(canvas, kLadderLeftPx, row - 3, kLadderLeftPx, row + 3, kMarker);
@@ -359,6 +390,7 @@ void draw_help(TextScreen& screen) {
       " T              el radio entero / el del estado",
       " R              teclear los puntos y Rmax",
       " C              este caso al cuadro de di\xa0logo",
+      " O              la orden que reabre este estado",
       " ImprPant       una captura de la pantalla",
       " Esc            salir      Ctrl+C  interrumpir",
       "",
@@ -383,6 +415,33 @@ void draw_help(TextScreen& screen) {
 }
 
 }  // namespace
+
+std::optional<std::size_t> rung_at(const ExplorerState& state, const LadderView& ladder, int x_px,
+                                   int y_px) {
+  if (x_px < kLadderLeftPx || y_px < kLadderTopPx - kRungPickReach_px ||
+      y_px > kPlotBottomPx + kRungPickReach_px)
+    return std::nullopt;
+  std::optional<std::size_t> nearest;
+  double nearest_distance = kRungPickReach_px + 0.5;
+  for (const PlacedRung& placed : ladder_layout(state, ladder).rungs) {
+    // On its label's text row, the label is the rung.
+    const int label_top_px = (placed.label_row - 1) * kCellPx;
+    if (placed.labelled && x_px >= kLabelLeftPx && y_px >= label_top_px &&
+        y_px < label_top_px + kCellPx)
+      return placed.index;
+    if (x_px > kRungRightPx) continue;
+    const double distance = std::fabs(y_px - placed.row_px);
+    if (distance < nearest_distance) {
+      nearest_distance = distance;
+      nearest = placed.index;
+    }
+  }
+  return nearest;
+}
+
+bool on_energy_axis(int x_px, int y_px) {
+  return x_px <= kEnergyAxisRightPx && y_px >= kPlotTopPx && y_px <= kCurveBottomPx;
+}
 
 double shown_radius(const ExplorerState& state) {
   const double rmax = state.rmax.value();

@@ -18,6 +18,8 @@
 // shows apart (a terminal of 24 rows shows rows 24 and 25 as one).
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "dialogue/text_screen.h"
@@ -57,6 +59,20 @@ inline constexpr int kMiddlePx = (kPlotTopPx + kCurveBottomPx) / 2;
 // `trial.solved`).
 void draw_explorer(TextScreen& screen, const ExplorerState& state, const NumerovRecord& solved,
                    const Trial& trial, const LadderView& ladder);
+
+// The rung of the ladder drawn at the screen pixel (x_px, y_px), as an
+// index into `ladder.rungs`: the nearest rung within kRungPickReach_px of
+// it between the ladder's axis and the rung's end, or the rung whose label
+// is under it; none away from every rung. A click picks a state so, by
+// the very layout the ladder is drawn with.
+inline constexpr int kRungPickReach_px = 4;
+std::optional<std::size_t> rung_at(const ExplorerState& state, const LadderView& ladder, int x_px,
+                                   int y_px);
+
+// The plot's energy axis: its left edge, the value at the origin's bar
+// beside it, where a drag up or down moves E a step for each pixel.
+inline constexpr int kEnergyAxisRightPx = kOriginBarRightPx + 2;
+bool on_energy_axis(int x_px, int y_px);
 
 // The radius the plot ends at.
 double shown_radius(const ExplorerState& state);

@@ -1,21 +1,19 @@
 #include "levels/levels_command.h"
 
-#include <atomic>
-#include <charconv>
 #include <chrono>
 #include <cmath>
-#include <cstdint>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "dialogue/level_failure_text.h"
 #include "dialogue/potential_options.h"
 #include "numerics/potential_kinds.h"
+#include "numerics/thread_workers.h"
 #include "platform/option_table.h"
 #include "platform/posix/standard_error.h"
+#include "results/listing_texts.h"
 
 namespace talvorin {
 
@@ -36,42 +34,6 @@ std::string usage() {
   return "talvorin levels " + usage_options({potential_option_rows(), kLevelsRows});
 }
 
-// ---------------------------------------------------------------------------
-// Number texts. Each is locale-free (std::to_chars).
-
-std::string fixed(double x, int decimals) {
-  char buffer[400];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, decimals);
-  return {buffer, result.ptr};
-}
-
-std::string significant(double x, int digits) {
-  char buffer[64];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::general, digits);
-  return {buffer, result.ptr};
-}
-
-// `digits` significant digits, its zeros kept (−0.500000000): in fixed
-// notation from 1e-5 to below 10^digits, else with an exponent.
-std::string significant_kept(double x, int digits) {
-  char buffer[64];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific, digits - 1);
-  const std::string text(buffer, result.ptr);
-  const int exponent = std::stoi(text.substr(text.find('e') + 1));
-  if (exponent < -5 || exponent >= digits) return text;
-  return fixed(x, digits - 1 - exponent);
-}
-
-// The shortest text that reads back as the same Real.
-std::string shortest(Real x) {
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, x.value());
-  return {buffer, result.ptr};
-}
-
 // The question's kind: the options give a potential of a kind.
 const PotentialKind& kind_of(const LevelQuestion& q) { return *potential_kind_of(q.potential.pot); }
 
@@ -81,17 +43,17 @@ const PotentialKind& kind_of(const LevelQuestion& q) { return *potential_kind_of
 std::vector<std::pair<std::string, std::string>> parameters(const LevelQuestion& q, bool json) {
   std::vector<std::pair<std::string, std::string>> list;
   const PotentialInputs& p = q.potential;
-  list.emplace_back("potential", shortest(p.pot));
-  list.emplace_back("z", shortest(p.Z));
+  list.emplace_back("potential", shortest_text(p.pot));
+  list.emplace_back("z", shortest_text(p.Z));
   for (const PotentialParameterInfo& parameter : kind_of(q).parameters) {
     list.emplace_back(json ? parameter.json_name : parameter.option.substr(2),
-                      shortest(p.*parameter.field));
+                      shortest_text(p.*parameter.field));
   }
   list.emplace_back("l", std::to_string(q.l));
-  if (q.points) list.emplace_back("points", shortest(*q.points));
-  if (q.rmax) list.emplace_back("rmax", shortest(*q.rmax));
+  if (q.points) list.emplace_back("points", shortest_text(*q.points));
+  if (q.rmax) list.emplace_back("rmax", shortest_text(*q.rmax));
   if (q.count) list.emplace_back("count", std::to_string(*q.count));
-  list.emplace_back("emin", shortest(q.emin));
+  list.emplace_back("emin", shortest_text(q.emin));
   return list;
 }
 
@@ -129,25 +91,25 @@ std::vector<std::string> columns(const LevelQuestion& q, const BoundState& s,
       std::to_string(s.n),
       std::to_string(s.l),
       std::to_string(s.nodes),
-      significant_kept(s.energy, 9),
-      s.grid_energy ? significant(s.grid_energy->value(), 9) : missing,
-      shortest(s.points),
-      shortest(s.rmax),
-      significant(s.mean_r, 9),
-      significant(s.mean_r2, 9),
-      significant(s.r_of_max, 9)};
+      significant_kept_text(s.energy, 9),
+      s.grid_energy ? significant_text(s.grid_energy->value(), 9) : missing,
+      shortest_text(s.points),
+      shortest_text(s.rmax),
+      significant_text(s.mean_r, 9),
+      significant_text(s.mean_r2, 9),
+      significant_text(s.r_of_max, 9)};
   if (const auto exact_energy = kind_of(q).exact_energy)
-    values.push_back(significant_kept(exact_energy(q.potential, s.n), 9));
+    values.push_back(significant_kept_text(exact_energy(q.potential, s.n), 9));
   values.push_back(fit_text(s.fit));
   return values;
 }
 
 // Why a state has no grid_energy, for standard error.
 std::string why_no_grid_energy(const BoundState& s) {
-  const std::string grid = "points=" + shortest(s.points) + " rmax=" + shortest(s.rmax);
+  const std::string grid = "points=" + shortest_text(s.points) + " rmax=" + shortest_text(s.rmax);
   switch (s.grid_energy_gap) {
     case GridEnergyGap::StartUnderflows:
-      return "at rmax=" + shortest(s.rmax) +
+      return "at rmax=" + shortest_text(s.rmax) +
              " the dialogue's start value underflows (\"radio maximo demasiado grande\")";
     case GridEnergyGap::TooFewPoints:
       return "the grid " + grid +
@@ -166,23 +128,25 @@ std::string why_no_grid_energy(const BoundState& s) {
 // Why a state's grid does not hold it, for standard error.
 std::string why_not_held(const BoundState& s) {
   if (s.fit == StateFit::RadiusCuts) {
-    std::string why = "rmax=" + shortest(s.rmax) + " cuts the state: ";
+    std::string why = "rmax=" + shortest_text(s.rmax) + " cuts the state: ";
     if (s.turning_point > s.rmax.value()) {
-      why +=
-          "its classical turning point r=" + significant(s.turning_point, 4) + " lies beyond rmax";
+      why += "its classical turning point r=" + significant_text(s.turning_point, 4) +
+             " lies beyond rmax";
     } else {
-      why += "its tail at rmax is " + significant(s.tail, 2) + " of its largest value";
+      why += "its tail at rmax is " + significant_text(s.tail, 2) + " of its largest value";
     }
-    return why + "; without the cut it lies at " + significant_kept(s.unbounded_energy, 9) +
+    return why + "; without the cut it lies at " + significant_kept_text(s.unbounded_energy, 9) +
            " hartree";
   }
-  const std::string grid = "the grid points=" + shortest(s.points) + " rmax=" + shortest(s.rmax);
+  const std::string grid =
+      "the grid points=" + shortest_text(s.points) + " rmax=" + shortest_text(s.rmax);
   if (s.fit == StateFit::RealRounding && s.grid_energy && s.grid_step_energy) {
     const double grid_energy = s.grid_energy->value();
     const double apart = std::fabs(grid_energy - *s.grid_step_energy) / std::fabs(s.energy);
     return "the dialogue's Real arithmetic moves the state on " + grid + " to " +
-           significant(grid_energy, 9) + " hartree: the same grid in double precision puts it at " +
-           significant_kept(*s.grid_step_energy, 9) + " (" + significant(100 * apart, 2) +
+           significant_text(grid_energy, 9) +
+           " hartree: the same grid in double precision puts it at " +
+           significant_kept_text(*s.grid_step_energy, 9) + " (" + significant_text(100 * apart, 2) +
            "% apart)";
   }
   // Too coarse: the step's own eigenvalue, or where there is none the
@@ -192,9 +156,9 @@ std::string why_not_held(const BoundState& s) {
       step_known ? *s.grid_step_energy : static_cast<double>(s.grid_energy.value_or(0_r).value());
   const double off = std::fabs(put_at / s.energy - 1);
   return grid + " is too coarse for the state: the dialogue's grid puts it at " +
-         significant(put_at, 6) + " hartree" +
-         (step_known ? " even without its Real rounding" : "") + " (" + significant(100 * off, 2) +
-         "% off)";
+         significant_text(put_at, 6) + " hartree" +
+         (step_known ? " even without its Real rounding" : "") + " (" +
+         significant_text(100 * off, 2) + "% off)";
 }
 
 std::string table(const LevelsRequest& request, const std::vector<BoundState>& states) {
@@ -232,21 +196,6 @@ std::string csv(const LevelsRequest& request, const std::vector<BoundState>& sta
   return text;
 }
 
-// A number of the listing as JSON: the value its text shows (a whole
-// number stays whole; the writer gives the shortest text of that value, so
-// the digits are the listing's, less trailing zeros).
-nlohmann::ordered_json json_number(const std::string& text) {
-  if (text.empty()) return nullptr;
-  if (text.find_first_of(".eE") == std::string::npos) {
-    std::int64_t whole = 0;
-    std::from_chars(text.data(), text.data() + text.size(), whole);
-    return whole;
-  }
-  double value = 0;
-  std::from_chars(text.data(), text.data() + text.size(), value);
-  return value;
-}
-
 std::string json(const LevelsRequest& request, const std::vector<BoundState>& states) {
   const LevelQuestion& q = request.question;
   nlohmann::ordered_json listing;
@@ -266,25 +215,7 @@ std::string json(const LevelsRequest& request, const std::vector<BoundState>& st
 }
 
 // ---------------------------------------------------------------------------
-// The search's company: its workers, one thread a processor, and its
-// progress line.
-
-class ThreadWorkers final : public LevelWorkers {
- public:
-  void run(std::size_t count, const std::function<void(std::size_t)>& job) override {
-    const std::size_t threads =
-        std::min<std::size_t>(count, std::max(1U, std::thread::hardware_concurrency()));
-    std::atomic<std::size_t> next{0};
-    std::vector<std::thread> pool;
-    pool.reserve(threads);
-    for (std::size_t t = 0; t < threads; ++t) {
-      pool.emplace_back([&] {
-        for (std::size_t k = next++; k < count; k = next++) job(k);
-      });
-    }
-    for (std::thread& thread : pool) thread.join();
-  }
-};
+// The search's progress line (its workers are numerics/thread_workers.h).
 
 // The line "talvorin levels: 5 of 20 states, n=7 at -0.0102…", rewritten as
 // states are finished once the search has taken half a second, and erased
@@ -300,7 +231,7 @@ class ProgressLine final : public LevelProgress {
     if (std::chrono::steady_clock::now() - start_ < std::chrono::milliseconds(500)) return;
     err_ << "\r\x1b[K"
          << "talvorin levels: " << done << " of " << total << " states, n=" << state.n << " at "
-         << significant_kept(state.energy, 9) << std::flush;
+         << significant_kept_text(state.energy, 9) << std::flush;
     shown_ = true;
   }
 
@@ -356,8 +287,8 @@ LevelsRequest parse_levels_arguments(std::span<const std::string_view> arguments
       const double largest = largest_start_radius(q.emin);
       if (q.rmax->value() > largest) {
         out_of_range("--rmax", given.value("--rmax"),
-                     "at most " + significant(std::floor(largest * 10) / 10, 6) +
-                         " with emin=" + shortest(q.emin) +
+                     "at most " + significant_text(std::floor(largest * 10) / 10, 6) +
+                         " with emin=" + shortest_text(q.emin) +
                          " (beyond it the dialogue's start value underflows for every state "
                          "below emin)");
       }
@@ -423,7 +354,7 @@ int run_levels(std::span<const std::string_view> arguments, std::ostream& out, s
     if (s.fit != StateFit::Held && s.fit != StateFit::NoGridEnergy)
       err << "talvorin levels: n=" << s.n << ": " << why_not_held(s) << "\n";
   }
-  const std::string below = "below emin=" + shortest(q.emin);
+  const std::string below = "below emin=" + shortest_text(q.emin);
   if (q.count && static_cast<int>(states.size()) < *q.count) {
     err << "talvorin levels: only " << states.size()
         << (states.size() == 1 ? " bound state lies " : " bound states lie ") << below << "\n";

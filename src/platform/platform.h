@@ -1,8 +1,8 @@
 // The platform: everything outside the program (display, keyboard, bell,
 // console flags, file system, clock, standard output), chosen by the
 // command-line options and given back at the end. This is the one entry
-// point the start-up uses (open_console of app/program.h takes steps 1 to 3
-// for the program and the probe). Each target has its own implementation
+// point the start-up uses (app/front_end.h takes steps 2 to 4 for every
+// front end of the program and for the probe). Each target has its own implementation
 // of Platform::open: the native one (platform/native/) chooses among the
 // window, the terminal and none; the browser edition's (platform/browser/)
 // is the page.
@@ -41,6 +41,7 @@
 #include "platform/presenter.h"
 #include "platform/screen_view.h"
 #include "platform/startup_error.h"
+#include "platform/state_link.h"
 
 namespace talvorin {
 
@@ -64,6 +65,9 @@ class Platform {
   // Where run-time error reports go when standard output is not the
   // console.
   virtual OutputSink& standard_output() = 0;
+  // Where a front end hands out the command line or the link of its
+  // screen (platform/state_link.h).
+  virtual StateLink& state_link() = 0;
   // The back end in use: `auto` resolved.
   virtual DisplayChoice display() const = 0;
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "numerics/potential_kinds.h"
-#include "spectrum/number_texts.h"
+#include "results/listing_texts.h"
 #include "spectrum/spectrum_listing.h"
 
 namespace talvorin {

@@ -1,32 +1,16 @@
 #include "spectrum/spectrum_computation.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <thread>
 #include <utility>
 
 #include "base/run_time_error.h"
 #include "dialogue/level_failure_text.h"
 #include "numerics/potential_kinds.h"
 #include "numerics/radial_functions.h"
-#include "spectrum/number_texts.h"
+#include "results/listing_texts.h"
 
 namespace talvorin {
-
-void ThreadWorkers::run(std::size_t count, const std::function<void(std::size_t)>& job) {
-  const std::size_t threads =
-      std::min<std::size_t>(count, std::max(1U, std::thread::hardware_concurrency()));
-  std::atomic<std::size_t> next{0};
-  std::vector<std::thread> pool;
-  pool.reserve(threads);
-  for (std::size_t t = 0; t < threads; ++t) {
-    pool.emplace_back([&] {
-      for (std::size_t k = next++; k < count; k = next++) job(k);
-    });
-  }
-  for (std::thread& thread : pool) thread.join();
-}
 
 SpectrumComputation::SpectrumComputation(SpectrumQuestion question, LevelWorkers* workers)
     : question_(std::move(question)), workers_(workers) {}

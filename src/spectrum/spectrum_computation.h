@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "numerics/bound_states.h"
+#include "numerics/thread_workers.h"
 #include "numerics/transitions.h"
 #include "spectrum/spectrum_request.h"
 
@@ -53,12 +54,6 @@ class SpectrumComputation {
   SpectrumAnswer answer_;
   int steps_taken_ = 0;
   bool done_ = false;
-};
-
-// Runs the jobs on one thread a processor.
-class ThreadWorkers final : public LevelWorkers {
- public:
-  void run(std::size_t count, const std::function<void(std::size_t)>& job) override;
 };
 
 }  // namespace talvorin

@@ -1,13 +1,11 @@
 #include "spectrum/spectrum_listing.h"
 
-#include <charconv>
 #include <cmath>
-#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <vector>
 
 #include "numerics/potential_kinds.h"
-#include "spectrum/number_texts.h"
+#include "results/listing_texts.h"
 
 namespace talvorin {
 
@@ -156,20 +154,6 @@ std::string csv(const SpectrumRequest& request, const Spectrum& spectrum) {
     text += csv_line(row);
   }
   return text;
-}
-
-// A number of the listing as JSON: the value its text shows (a whole
-// number stays whole; the writer gives the shortest text of that value).
-nlohmann::ordered_json json_number(const std::string& text) {
-  if (text.empty()) return nullptr;
-  if (text.find_first_of(".eE") == std::string::npos) {
-    std::int64_t whole = 0;
-    std::from_chars(text.data(), text.data() + text.size(), whole);
-    return whole;
-  }
-  double value = 0;
-  std::from_chars(text.data(), text.data() + text.size(), value);
-  return value;
 }
 
 nlohmann::ordered_json json_state(const SpectrumState& state) {

@@ -2,7 +2,10 @@
 // refusal with the messages it shows.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
+#include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "dialogue/real_conversion.h"
@@ -202,6 +205,45 @@ TEST(RealConversion, SignificantDigitsAndRounding) {
       {"0.1", "0.1", 0.1f},
       {"many digits of pi", "3.14159265358979323846264338327950288", 3.14159265f},
   });
+}
+
+// The text a command line or a link writes for a Real: the shortest the
+// conversion reads back as that very Real, without an exponent where a
+// plain number is as short.
+TEST(ShortestAnswerText, ReadsBackAsTheSameReal) {
+  struct Row {
+    float value;
+    const char* text;
+  };
+  const Row rows[] = {
+      {-0.125f, "-0.125"},
+      {0.001f, "0.001"},
+      {1e-5f, "1e-05"},
+      {50.0f, "50"},
+      {2001.0f, "2001"},
+      {-0.448f, "-0.448"},
+      {1.6644f, "1.6644"},
+      {-3.4e38f, "-3.4e+38"},
+      {16777216.0f, "16777216"},
+      {0.1f, "0.1"},
+      {-0.123456789f, "-0.12345679"},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(shortest_answer_text(Real(row.value)), row.text) << row.value;
+  }
+  // Reals across the whole range, subnormals and neighbours of powers of
+  // ten among them: each text is read back as its Real, bit for bit.
+  std::uint32_t bits = 1;
+  for (int k = 0; k < 20000; ++k) {
+    bits = bits * 1664525u + 1013904223u;
+    const float value = std::bit_cast<float>(bits);
+    if (!std::isfinite(value)) continue;
+    const std::string text = shortest_answer_text(Real(value));
+    const RealAnswer back = convert_real_answer(text);
+    ASSERT_EQ(back.refusal, Refusal::None) << text;
+    ASSERT_EQ(std::bit_cast<std::uint32_t>(back.value.value()), std::bit_cast<std::uint32_t>(value))
+        << text;
+  }
 }
 
 struct TextRow {

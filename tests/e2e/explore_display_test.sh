@@ -64,6 +64,11 @@ case "$scenario" in
     key_row='^F1 ayuda  .* energ.*a  RePag/AvPag paso  .* L  Tab nivel  Intro autovalor  Esc$'
     pane | sed -n 24p | grep -q -- "$key_row" ||
       fail "the pane's row 24 is not the keys' row: $(pane | sed -n 24p)"
+    # O's command line is held while the terminal shows the screen (row 2
+    # says so), and written on standard error once it is given back.
+    tmux_ send-keys -t t o
+    wait_for_pane "orden de este estado: en la salida de errores al salir"
+    [[ ! -s "$work/err" ]] || fail "the command line came while the screen was shown: $(cat "$work/err")"
     # The break's words each on a row of their own, nothing written over them.
     tmux_ send-keys -t t C-c
     wait_for_pane "Hit any key to return to system"
@@ -73,6 +78,8 @@ case "$scenario" in
     tmux_ send-keys -t t x
     wait_until test -s "$work/status" || fail "talvorin did not end"
     [[ "$(cat "$work/status")" == 0 ]] || fail "exit status $(cat "$work/status")"
+    grep -qx -- "talvorin explore --potential=1 --z=1 --l=0 --points=2001 --rmax=53 --e=-0.12499617 --step=0.001" \
+      "$work/err" || fail "no command line after the end: $(cat "$work/err")"
     ;;
   window)
     start_xvfb 1280x1024

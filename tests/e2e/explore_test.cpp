@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/screenshots/screenshot.h"
+#include "spectrum/grotrian_diagram.h"
 #include "support/program_run.h"
 #include "support/screen_text.h"
 #include "support/temporary_folder.h"
@@ -365,6 +366,86 @@ TEST(Explore, TheDiagramsLevelsOpenTheirStates) {
       << testing::text_row(pictures[1], 2);
 }
 
+// The mouse does what its keys do, to the pixel: a click on a rung (or its
+// label) goes to that state as Tab and Shift+Tab do, the wheel moves E as
+// Up and Down, a drag on the plot's energy axis moves E a step a pixel, a
+// click closes the help as a key does, and a click on a level of the
+// diagram opens it as Tab and Enter there. A click or a drag away from
+// them changes nothing.
+TEST(Explore, TheMouseDoesWhatItsKeysDo) {
+  const std::vector<std::string> hydrogen = {"--potential=1", "--screenshots=."};
+  const auto picture_after = [&](const std::string& keys) {
+    TemporaryFolder folder;
+    const ProgramRun run =
+        run_key_script(folder.path(), keys + "{PrtSc}{Esc}", hydrogen, {}, "explore");
+    EXPECT_EQ(run.exit_status, 0) << run.standard_error;
+    const std::vector<ScreenPicture> pictures = pictures_in(folder);
+    return pictures.empty() ? ScreenPicture{} : pictures.back();
+  };
+  const auto at = [](const ScreenPicture& picture, int x, int y) {
+    return picture.colour_numbers[static_cast<std::size_t>(y * kScreenWidthPx + x)];
+  };
+  const auto repeated = [](const std::string& key, int times) {
+    std::string keys;
+    for (int k = 0; k < times; ++k) keys += key;
+    return keys;
+  };
+  const auto click = [](int x, int y) {
+    return "{Click " + std::to_string(x) + "," + std::to_string(y) + "}";
+  };
+  // The rungs where the ladder draws them, from the top: 3s, 2s, 1s.
+  const ScreenPicture start = picture_after("");
+  std::vector<int> rungs;
+  constexpr int kRungX = 494;  // right of the ladder's axis, left of the labels' ties
+  for (int y = 40; y < 184; ++y) {
+    if (at(start, kRungX, y) != at(start, kRungX, 30)) rungs.push_back(y);
+  }
+  ASSERT_EQ(rungs.size(), 3u);
+  // The diagram's levels of the S column, from the bottom: 1s, 2s …
+  const ScreenPicture diagram = picture_after("G");
+  std::vector<std::pair<int, int>> s_levels;
+  for (int y = 199; y >= 16; --y) {
+    for (int x = 0, run = 0; x < kScreenWidthPx && run < 16; ++x) {
+      run = at(diagram, x, y) == kLevelColour ? run + 1 : 0;
+      if (run == 16) s_levels.emplace_back(x - 8, y);
+    }
+  }
+  ASSERT_GE(s_levels.size(), 2u);
+  const int s_column_x = s_levels.front().first;
+  std::erase_if(s_levels, [&](const auto& level) { return level.first > s_column_x + 40; });
+
+  const struct {
+    std::string mouse;
+    std::string keys;
+  } rows[] = {
+      {click(kRungX, rungs[1]), "{Tab}"},
+      {click(kRungX, rungs[2] + 2), "{Shift+Tab}"},
+      {click(540, rungs[1]), "{Tab}"},  // on the label
+      {click(kRungX, rungs[0]), "{Tab}{Tab}"},
+      {"{Wheel+1}", "{Up}"},
+      {"{Wheel-2}", "{Down}{Down}"},
+      {"{PgDn}{Wheel+3 100,50}", "{PgDn}{Up}{Up}{Up}"},
+      {"{Drag 8,100 8,90}", repeated("{Up}", 10)},
+      {"{Drag 2,100 5,103}", repeated("{Down}", 3)},
+      {"{Drag 8,100 8,70}{Drag 8,70 8,80}", repeated("{Up}", 30) + repeated("{Down}", 10)},
+      {"{Drag 300,100 300,60}", ""},
+      {click(300, 100), ""},
+      {"{F1}" + click(300, 100), ""},
+      {"{F1}" + click(kRungX, rungs[1]), ""},
+      {"G" + click(s_levels[1].first, s_levels[1].second), "G{Tab}{Tab}{Enter}"},
+      {"G" + click(s_levels[0].first, s_levels[0].second + 3), "G{Tab}{Enter}"},
+      {"G" + click(s_column_x - 20, s_levels[1].second), "G"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.mouse);
+    const ScreenPicture by_mouse = picture_after(row.mouse);
+    const ScreenPicture by_keys = picture_after(row.keys);
+    ASSERT_FALSE(by_mouse.colour_numbers.empty());
+    EXPECT_EQ(by_mouse.colour_numbers, by_keys.colour_numbers)
+        << testing::text_row(by_mouse, 1) << " | " << testing::text_row(by_keys, 1);
+  }
+}
+
 // The energy's prompt leaves the screen as it was but for its bottom row:
 // Esc and an empty answer keep E and the keys' row; a refused answer is
 // told on that row.
@@ -455,6 +536,54 @@ TEST(Explore, ItsEndings) {
   }
 }
 
+// O writes the command line that reopens the state on the screen: run, it
+// opens that very screen, the ladder, the plot's radius and the rows alike
+// (a typed energy of nine digits, a step PgDn chose, another grid, L, a
+// screened atom's parameters, the plot's radius fitted before E moved on,
+// what D, V and T show).
+TEST(Explore, ItsCommandLineReopensTheScreen) {
+  struct Row {
+    const char* why;
+    std::vector<std::string> options;
+    std::string keys;  // before {PrtSc}O{Esc}
+  };
+  const Row rows[] = {
+      {"Up, Up, Right", {"--potential=1"}, "{Up}{Up}{Right}"},
+      {"a typed energy, a smaller step", {"--potential=1"}, "e-0.123456789{Enter}{PgDn}{Up}"},
+      {"the next state, another grid", {"--potential=1"}, "r1001{Enter}33{Enter}{Tab}{Down}"},
+      {"sodium's 3s, its parameters",
+       {"--potential=3", "--z=11", "--h=1.6644", "--d=0.584", "--n=11"},
+       "{Tab}{Right}{Left}{PgUp}{Down}"},
+      {"Velarquin", {"--potential=2", "--z=3", "--a=0.4", "--a1=2.5", "--a2=0.9"}, "{Up}"},
+      {"the density, no potential, the whole radius", {"--potential=1"}, "{Tab}DVT{Down}"},
+      {"the density and the state's radius again", {"--potential=1"}, "TDT{PgDn}{Up}"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.why);
+    TemporaryFolder shown;
+    std::vector<std::string> options = row.options;
+    options.push_back("--screenshots=.");
+    const ProgramRun first =
+        run_key_script(shown.path(), row.keys + "{PrtSc}O{Esc}", options, {}, "explore");
+    ASSERT_EQ(first.exit_status, 0) << first.standard_error;
+    const std::string prefix = "talvorin explore ";
+    ASSERT_EQ(first.standard_error.rfind(prefix, 0), 0u) << first.standard_error;
+    const std::string line = first.standard_error.substr(0, first.standard_error.find('\n'));
+
+    std::vector<std::string> reopening = split(line.substr(prefix.size()), ' ');
+    reopening.push_back("--screenshots=.");
+    TemporaryFolder reopened;
+    const ProgramRun second =
+        run_key_script(reopened.path(), "{PrtSc}{Esc}", reopening, {}, "explore");
+    ASSERT_EQ(second.exit_status, 0) << line << "\n" << second.standard_error;
+    const std::vector<ScreenPicture> before = pictures_in(shown);
+    const std::vector<ScreenPicture> after = pictures_in(reopened);
+    ASSERT_EQ(before.size(), 1u);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_TRUE(before[0].colour_numbers == after[0].colour_numbers) << line;
+  }
+}
+
 TEST(Explore, CommandLineFaults) {
   struct Row {
     std::vector<std::string> arguments;
@@ -466,6 +595,11 @@ TEST(Explore, CommandLineFaults) {
       {{"--potential=1", "--e=0.5"}, 2, "--e must be below 0"},
       {{"--potential=1", "--bogus"}, 2, "unknown option '--bogus'"},
       {{"--potential=1", "--l=31"}, 2, "--l must be from 0 to 30"},
+      {{"--potential=1", "--step=0"}, 2, "--step must be above 0"},
+      {{"--potential=1", "--step=x"}, 2, "--step"},
+      {{"--potential=1", "--view-rmax=-1"}, 2, "--view-rmax must be a number above 0, not '-1'"},
+      {{"--potential=1", "--view-rmax=1e999"}, 2, "--view-rmax must be a number above 0"},
+      {{"--potential=1", "--density=1"}, 2, "--density"},
       {{"--potential=2", "--a=1", "--a1=1"}, 2, "--a2 is missing"},
       {{"--potential=1", "--z=-1", "--display=none"}, 1, "no state to start from"},
   };

@@ -375,6 +375,43 @@ TEST(SpectrumProgram, TabHighlightsTheLevelsInTurnWithTheirFactsBelow) {
   }
 }
 
+// A click on a level highlights it as the Tabs that reach it do: the
+// same picture, its facts on the row below.
+TEST(SpectrumProgram, AClickOnALevelHighlightsItAsTabDoes) {
+  std::vector<std::string> options = kSodium;
+  options.emplace_back("--count=4");
+  const auto picture_after = [&](const std::string& keys) {
+    TemporaryFolder folder;
+    const ProgramRun run =
+        run_key_script(folder.path(), keys + "{PrtSc}{Esc}", options, {}, "spectrum");
+    EXPECT_EQ(run.exit_status, 0) << run.standard_error;
+    return read_png(folder.file("talvorin-001.png"));
+  };
+  std::map<int, std::vector<LevelMark>> by_column;
+  for (const LevelMark& mark : level_marks(picture_after(""))) {
+    by_column[mark.column_px].push_back(mark);
+  }
+  ASSERT_EQ(by_column.size(), 4u);
+  // The S column's levels from the bottom are the first Tabs' levels; the P
+  // column's lowest comes after the S column's four.
+  const std::vector<LevelMark>& s = by_column.begin()->second;
+  const std::vector<LevelMark>& p = std::next(by_column.begin())->second;
+  ASSERT_EQ(s.size(), 4u);
+  const struct {
+    LevelMark clicked;
+    int dy;
+    int tabs;
+  } rows[] = {{s[3], 0, 1}, {s[2], 2, 2}, {s[0], -2, 4}, {p.back(), 0, 5}};
+  for (const auto& row : rows) {
+    const std::string click = "{Click " + std::to_string(row.clicked.column_px + 3) + "," +
+                              std::to_string(row.clicked.row_px + row.dy) + "}";
+    SCOPED_TRACE(click);
+    std::string tabs;
+    for (int k = 0; k < row.tabs; ++k) tabs += "{Tab}";
+    EXPECT_EQ(picture_after(click).colour_numbers, picture_after(tabs).colour_numbers);
+  }
+}
+
 // --csv-files writes the two CSV listings, beside the diagram as beside the
 // listing, each the very text --format=csv prints.
 TEST(SpectrumProgram, CsvFilesAreTheCsvListings) {

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dialogue/text_screen.h"
@@ -13,6 +16,7 @@
 #include "explore/ladder.h"
 #include "explore/trial.h"
 #include "numerics/bound_states.h"
+#include "platform/state_link.h"
 #include "results/number_forms.h"
 #include "support/scripted_keys.h"
 #include "support/silent_bell.h"
@@ -275,6 +279,73 @@ TEST(Explorer, TheEnergyIsTypedOnTheFrameOfTheKeysBeforeIt) {
   }
   EXPECT_EQ(row_text(screen, kBottomRow).rfind("energia=", 0), 0u);
   EXPECT_EQ(row_text(screen, kTextRows), "") << "the dialogue's key line stays empty";
+}
+
+// Keys that come one a frame: a look without waiting finds none.
+class OneAFrame final : public ScriptedKeys {
+ public:
+  using ScriptedKeys::ScriptedKeys;
+  KeyPoll poll_key(int timeout_ms) override {
+    if (timeout_ms == 0) return {KeyPoll::Kind::NoneYet, {}};
+    return ScriptedKeys::poll_key(timeout_ms);
+  }
+};
+
+// What the explorer hands its state link: the arguments that reopen each
+// frame whose state changed, and the command line O asks for.
+class RecordedLink final : public StateLink {
+ public:
+  bool has_address() const override { return true; }
+  void follow(std::string_view command, std::span<const CommandArgument> arguments) override {
+    EXPECT_EQ(command, "explore");
+    followed.emplace_back(arguments.begin(), arguments.end());
+  }
+  std::string tell(std::string_view command_line) override {
+    told.emplace_back(command_line);
+    return "told here";
+  }
+  std::vector<std::vector<CommandArgument>> followed;
+  std::vector<std::string> told;
+};
+
+// The value of argument `name` in `arguments`, or none.
+std::optional<std::string> argument_value(const std::vector<CommandArgument>& arguments,
+                                          std::string_view name) {
+  for (const CommandArgument& argument : arguments) {
+    if (argument.name == name) return argument.value;
+  }
+  return std::nullopt;
+}
+
+TEST(Explorer, TheLinkFollowsTheStateAndOTellsItsCommandLine) {
+  OneAFrame keys({kUp, kUp, kF1, kF1, kRight, Key::character('o'), kEsc});
+  TextScreen screen;
+  testing::SilentBell bell;
+  RecordedLink link;
+  Explorer explorer(screen, keys, bell, hydrogen_start(-0.45f), false, nullptr);
+  explorer.link_state_to(&link);
+  explorer.run();
+  // The start, each Up and Right: the help and O change no argument.
+  ASSERT_EQ(link.followed.size(), 4u);
+  struct Expected {
+    const char* e;
+    const char* l;
+    bool view_given;  // the plot's radius fitted at another E
+  };
+  const Expected expected[] = {
+      {"-0.45", "0", false}, {"-0.449", "0", true}, {"-0.448", "0", true}, {"-0.448", "1", false}};
+  for (std::size_t k = 0; k < link.followed.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(argument_value(link.followed[k], "e"), expected[k].e);
+    EXPECT_EQ(argument_value(link.followed[k], "l"), expected[k].l);
+    EXPECT_EQ(argument_value(link.followed[k], "step"), "0.001");
+    EXPECT_EQ(argument_value(link.followed[k], "view-rmax").has_value(), expected[k].view_given);
+  }
+  ASSERT_EQ(link.told.size(), 1u);
+  EXPECT_EQ(link.told[0],
+            "talvorin explore --potential=1 --z=1 --l=1 --points=2001 --rmax=40 --e=-0.448 "
+            "--step=0.001");
+  EXPECT_EQ(row_text(screen, 2), "told here");
 }
 
 TEST(Explorer, HeldKeysAreDrawnOnceTheyAreAllIn) {

@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "app/program.h"
+#include "app/front_end.h"
 #include "base/run_time_error.h"
 #include "dialogue/text_screen.h"
 #include "platform/platform.h"
@@ -81,13 +81,10 @@ void show_progress(TextScreen& screen, Log& log) {
            std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count()));
 }
 
-int run(int argc, const char* const* argv) {
-  Log log(argv[2]);
-  // The platform's own options follow the log file.
-  TextScreen screen;
-  const Console console = open_console(argc - 2, argv + 2, screen);
-  if (!console.platform) return console.exit_status;
-  Platform* const platform = console.platform.get();
+// The probe's screen until q, the break or the end of the keys.
+void probe(FrontEnd& front_end, Log& log) {
+  TextScreen& screen = front_end.screen();
+  Platform* const platform = &front_end.platform();
   screen.clear_screen();
   screen.select_graphics_screen();
   screen.set_colours(1, 7);
@@ -147,9 +144,21 @@ int run(int argc, const char* const* argv) {
   } catch (const BreakRequest& request) {
     log.line(request.window_closed ? "closed" : "break request");
   }
-  platform->restore();
-  log.line("restored");
-  return 0;
+}
+
+int run(int argc, const char* const* argv) {
+  Log log(argv[2]);
+  // The platform's own options follow the log file.
+  const StartUp start = start_up(argc - 2, argv + 2);
+  if (!start.options) return start.exit_status;
+  const int status = run_front_end(*start.options, [&log](FrontEnd& front_end) {
+    probe(front_end, log);
+    return RunEnding{};
+  });
+  // A platform that could not be opened was told; the probe ends as the
+  // program does.
+  if (status == 0) log.line("restored");
+  return status;
 }
 
 // Reads a big-endian CARD32 of the xwd header.

@@ -115,5 +115,56 @@ TEST(KeyScript, UsageErrorsNameTheFileAndLine) {
             "k.txt:1: the character U+0000 has no code page 437 code");
 }
 
+// The mouse, named in braces at pixels of the 640 × 200 screen: a click is
+// a press and a release; a drag a press, motions at most 8 pixels apart and
+// a release; the wheel one event of its steps, at the screen's centre
+// unless placed. Mouse events keep their place among the keys.
+TEST(KeyScript, MouseEvents) {
+  const Case cases[] = {
+      {"{Click 120,80}", "press@120,80 release@120,80"},
+      {"{click 0,0}{CLICK 639,199}", "press@0,0 release@0,0 press@639,199 release@639,199"},
+      {"{Wheel+1}", "wheel@320,100+1"},
+      {"{Wheel-3}", "wheel@320,100-3"},
+      {"{Wheel+2 500,40}", "wheel@500,40+2"},
+      {"{Drag 40,100 40,84}", "press@40,100 motion@40,92 motion@40,84 release@40,84"},
+      {"{Drag 10,10 13,11}", "press@10,10 motion@13,11 release@13,11"},
+      {"{Drag 5,5 5,5}", "press@5,5 motion@5,5 release@5,5"},
+      {"a{Click 1,2}{Tab}", "97 press@1,2 release@1,2 9"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(script_keys(c.script), c.keys) << c.script;
+}
+
+TEST(KeyScript, MalformedMouseEventsAreRefusedWithTheirForm) {
+  const std::string position = ", with X,Y a pixel of the 640x200 screen (X 0 to 639, Y 0 to 199)";
+  const std::string click = "is not a mouse event: write {Click X,Y}" + position;
+  const std::string drag = "is not a mouse event: write {Drag X1,Y1 X2,Y2}" + position;
+  const std::string wheel =
+      "is not a mouse event: write {Wheel+N} or {Wheel-N} (N 1 to 100) or {Wheel+N X,Y}" + position;
+  const struct {
+    const char* script;
+    std::string error;
+  } cases[] = {
+      {"{Click}", "k.txt:1: {Click} " + click},
+      {"{Click 640,10}", "k.txt:1: {Click 640,10} " + click},
+      {"{Click 10,200}", "k.txt:1: {Click 10,200} " + click},
+      {"{Click -1,10}", "k.txt:1: {Click -1,10} " + click},
+      {"{Click 10 20}", "k.txt:1: {Click 10 20} " + click},
+      {"{Click 1,2 3,4}", "k.txt:1: {Click 1,2 3,4} " + click},
+      {"x\n{Click 1.5,2}", "k.txt:2: {Click 1.5,2} " + click},
+      {"{Drag 1,2}", "k.txt:1: {Drag 1,2} " + drag},
+      {"{Drag 1,2 3,999}", "k.txt:1: {Drag 1,2 3,999} " + drag},
+      {"{Wheel}", "k.txt:1: {Wheel} " + wheel},
+      {"{Wheel+0}", "k.txt:1: {Wheel+0} " + wheel},
+      {"{Wheel 1}", "k.txt:1: {Wheel 1} " + wheel},
+      {"{Wheel+101}", "k.txt:1: {Wheel+101} " + wheel},
+      {"{Wheel+1 700,1}", "k.txt:1: {Wheel+1 700,1} " + wheel},
+      {"{Wheel+x}", "k.txt:1: {Wheel+x} " + wheel},
+      // A word that only begins like a mouse word is a key's name.
+      {"{Clicks 1,2}", "k.txt:1: unknown key {Clicks 1,2}"},
+      {"{Ctrl+Click 1,2}", "k.txt:1: unknown key {Ctrl+Click 1,2}"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(script_error(c.script), c.error) << c.script;
+}
+
 }  // namespace
 }  // namespace talvorin::platform

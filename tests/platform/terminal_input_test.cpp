@@ -165,6 +165,32 @@ TEST(TerminalInput, UnknownSequencesAreDroppedWhole) {
 // Redirected standard input: its bytes are key codes as they stand, except
 // the line ends of a text file. Each case is fed whole, and cut at every
 // place into two reads, since a CR LF may be split between them.
+// xterm's mouse reports (SGR mode 1006, with 1002's motions while a button
+// is held) at the middle of the screen's 8 × 8 cell under the terminal's
+// cell: the left button, its drags and the wheel; the other buttons, and
+// motions without the left button, are no event. The old form of a
+// terminal without SGR reports is read too, so its bytes are never typed.
+TEST(TerminalInput, MouseReports) {
+  expect_transcripts({
+      {"\x1b[<0;1;1M", "press@4,4"},
+      {"\x1b[<0;1;1m", "release@4,4"},
+      {"\x1b[<0;16;11M\x1b[<32;16;9M\x1b[<0;16;9m", "press@124,84 motion@124,68 release@124,68"},
+      {"\x1b[<64;61;13M", "wheel@484,100+1"},
+      {"\x1b[<65;61;13M", "wheel@484,100-1"},
+      {"\x1b[<80;2;2M", "wheel@12,12+1"},  // the wheel with Ctrl
+      {"\x1b[<4;2;2M", "press@12,12"},     // the left button with Shift
+      {"\x1b[<80;80;25M", "wheel@636,196+1"},
+      {"\x1b[<0;200;60M", "press@639,199"},          // beyond the screen: its edge
+      {"\x1b[<2;5;5M\x1b[<2;5;5m\x1b[<1;5;5M", ""},  // the right and middle buttons
+      {"\x1b[<35;5;5M", ""},                         // a motion with no button held
+      {"\x1b[<66;5;5M", ""},                         // a sideways wheel
+      {"\x1b[<0;0;5M\x1b[<0;5M\x1b[<0;1;2;3M", ""},  // malformed reports
+      {"\x1b[<0;3;3Ma", "press@20,20 97"},
+      {"\x1b[M !!\x1b[M#!!", "press@4,4 release@4,4"},  // the old form, release is button 3
+      {"\x1b[M`*\"", "wheel@76,12+1"},
+  });
+}
+
 TEST(RedirectedInput, EachLineEndIsOneEnter) {
   const Transcript transcripts[] = {
       {"12\n", "49 50 13"},       // a Unix text file

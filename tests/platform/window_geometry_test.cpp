@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/pointer.h"
+
 namespace talvorin::platform {
 namespace {
 
@@ -24,6 +26,38 @@ TEST(WindowGeometry, PictureIsTheLargestCentred4By3Rectangle) {
   for (const Row& row : rows) {
     EXPECT_EQ(picture_rect(row.output), row.picture)
         << row.output.width << " x " << row.output.height;
+  }
+}
+
+// The screen pixel under a point of a window, through the picture's
+// rectangle: the window's scale and bars do not move it; a point on a bar
+// is the nearest pixel of the screen's edge.
+TEST(WindowGeometry, APointOfTheWindowIsThePixelOfTheScreenUnderIt) {
+  struct Row {
+    PixelSize output;
+    double x;
+    double y;
+    int x_px;
+    int y_px;
+  };
+  const Row rows[] = {
+      {{640, 480}, 0, 0, 0, 0},
+      {{640, 480}, 639.9, 479.9, 639, 199},
+      {{640, 480}, 494.5, 96.5 * 2.4, 494, 96},
+      {{1280, 960}, 2 * 494 + 1, 2 * 2.4 * 96 + 1, 494, 96},
+      {{1920, 1080}, 240 + 2.25 * 494 + 1, 5.4 * 140 + 1, 494, 140},
+      {{1920, 1080}, 100, 500, 0, 92},       // on the left bar
+      {{1920, 1080}, 1800, 1079, 639, 199},  // on the right bar, at the bottom
+      {{600, 800}, 300, 10, 320, 0},         // on the top bar
+  };
+  for (const Row& row : rows) {
+    const PixelRect rect = picture_rect(row.output);
+    const ScreenPixel pixel =
+        screen_pixel_under(row.x, row.y, rect.x, rect.y, rect.width, rect.height);
+    EXPECT_EQ(pixel.x_px, row.x_px)
+        << row.output.width << " x " << row.output.height << " at " << row.x << "," << row.y;
+    EXPECT_EQ(pixel.y_px, row.y_px)
+        << row.output.width << " x " << row.output.height << " at " << row.x << "," << row.y;
   }
 }
 

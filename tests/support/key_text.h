@@ -17,6 +17,15 @@ inline std::string key_text(KeyAction action) {
       return "none";
     case KeyAction::Kind::Screenshot:
       return "shot";
+    case KeyAction::Kind::Pointer: {
+      static constexpr const char* kKinds[] = {"press", "motion", "release", "wheel"};
+      const PointerEvent& pointer = action.pointer;
+      std::string text = std::string(kKinds[static_cast<int>(pointer.kind)]) + "@" +
+                         std::to_string(pointer.x_px) + "," + std::to_string(pointer.y_px);
+      if (pointer.kind == PointerEvent::Kind::Wheel)
+        text += (pointer.wheel_steps > 0 ? "+" : "") + std::to_string(pointer.wheel_steps);
+      return text;
+    }
     case KeyAction::Kind::Key:
       break;
   }

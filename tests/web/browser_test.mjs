@@ -10,7 +10,8 @@ import { after, before, describe, test } from 'node:test';
 
 import {
   Browser, canvasNumbers, decodePng, differences, explorerArguments, filesIn, kWidth,
-  nativeExplorerRefusal, nativeSpectrumCsv, runNative, runNativeExplorer, runNativeSpectrum,
+  nativeExplorerRefusal, nativeExplorerStandardError, nativeSpectrumCsv, runNative,
+  runNativeExplorer, runNativeSpectrum,
 } from './session.mjs';
 
 // The hydrogen ground state as the README's session types it, up to the
@@ -590,6 +591,62 @@ describe('the explorer', () => {
       }
     });
 
+  // The mouse on the canvas gives the native pictures of the same mouse
+  // events in a key script (which are those of the keys that do the same):
+  // a click on 2s's rung (Tab), on 1s's label (Shift+Tab), the wheel (Up,
+  // Down), a drag on the energy axis (a step a pixel); the diagram's level
+  // opened by a click. Tab first: the ladder is in from then on.
+  test('the mouse on the canvas gives the native pictures', async () => {
+    const script = '{Tab}{Shift+Tab}{PrtSc}{Click 494,96}{PrtSc}{Click 540,143}{PrtSc}' +
+      '{Wheel+2}{PrtSc}{Wheel-1 100,60}{PrtSc}{Drag 8,100 8,88}{PrtSc}' +
+      'G{PrtSc}{Click 100,100}{PrtSc}{Esc}';
+    const native = runNativeExplorer(explorerArguments(kHydrogen), script);
+    const session = await browser.open({ fragment: kHydrogen });
+    try {
+      await session.type(script);
+      assert.equal(await session.state(), 'ended');
+      await assertSamePictures(session, native, 'the mouse');
+      assert.deepEqual(session.errors, []);
+    } finally {
+      await session.close();
+    }
+  });
+
+  // The address follows the explorer's state as its keys change it (L, E,
+  // the step, what is drawn), in place of the page's entry of the history:
+  // it names what the native O writes, and a fresh page opened on it
+  // shows that very screen.
+  for (const [what, script] of [['Up, Up, Right', '{Up}{Up}{Right}'],
+    ['the next state, PgDn, |P|², no potential, the whole radius', '{Tab}{PgDn}{Down}dvt']]) {
+    test(`the address reopens the screen after ${what}`, async () => {
+      const session = await browser.open({ fragment: kHydrogen });
+      let fragment;
+      let shown;
+      try {
+        const entries = await session.page.evaluate(() => history.length);
+        await session.type(script);
+        fragment = (await session.page.evaluate(() => location.hash)).slice(1);
+        assert.equal(await session.page.evaluate(() => history.length), entries,
+          'the address changed the history');
+        shown = await session.canvas();
+        assert.deepEqual(session.errors, []);
+      } finally {
+        await session.close();
+      }
+      assert.equal(nativeExplorerStandardError(explorerArguments(kHydrogen), `${script}O{Esc}`),
+        `talvorin explore ${explorerArguments(fragment).join(' ')}\n`);
+      const reopened = await browser.open({ fragment });
+      try {
+        assert.equal(await reopened.page.evaluate(() => location.hash), '#' + fragment);
+        assert.ok(Buffer.from(await reopened.canvas()).equals(Buffer.from(shown)),
+          `the screen of #${fragment} differs`);
+        assert.deepEqual(reopened.errors, []);
+      } finally {
+        await reopened.close();
+      }
+    });
+  }
+
   // C hands the case on the screen to the dialogue, its answers typed
   // first, in the page as natively: the zoom question over the state's
   // plot, then the dialogue to its end with the page's keys.
@@ -703,7 +760,9 @@ describe('the explorer', () => {
         assert.deepEqual(await session.canvas(), before, 'a key of the form reached the program');
         await session.restart(() => page.click('#explore-start'));
         assert.deepEqual(dialogs, []);
-        assert.equal(await page.evaluate(() => location.hash), '#' + kSodium);
+        // The address is the case's, and then the state's (the grid, E
+        // and its step the explorer chose) as it follows the screen.
+        assert.ok((await page.evaluate(() => location.hash)).startsWith('#' + kSodium + '&'));
         const native = runNativeExplorer(explorerArguments(kSodium), '{PrtSc}{Esc}');
         assertSameScreen(await session.canvas(), readFileSync(join(native, 'talvorin-001.png')),
           'the form\'s case');

@@ -64,6 +64,17 @@ export function runNativeExplorer(args, script) {
   return folder;
 }
 
+// What the native explorer, `talvorin explore ARGUMENTS`, writes on
+// standard error under `script` with no display (O's command lines).
+export function nativeExplorerStandardError(args, script) {
+  const folder = temporaryFolder();
+  writeFileSync(join(folder, 'keys.txt'), script);
+  const run = spawnSync(nativePath(), ['explore', ...args, '--display=none', '--keys=keys.txt'],
+    { cwd: folder, encoding: 'utf8' });
+  rmSync(folder, { recursive: true, force: true });
+  return run.stderr;
+}
+
 // Runs the native spectrum, `talvorin spectrum ARGUMENTS`, its diagram
 // under `script` with no display, in a fresh folder; returns the folder
 // (its talvorin-NNN.png pictures are there).
@@ -90,7 +101,8 @@ export function nativeExplorerRefusal(args) {
 }
 
 // The explorer's command-line arguments for a page address's fragment
-// (explore&potential=1&z=1 …): each name=value as --name=value.
+// (explore&potential=1&z=1 …): each name=value as --name=value, a name
+// alone as the flag --name.
 export function explorerArguments(fragment) {
   return fragment.split('&').slice(1).map((item) => '--' + decodeURIComponent(item));
 }
@@ -278,7 +290,9 @@ export class PageSession {
   // has taken it and waits again (or has ended).
   async press(key) {
     const keyboard = this.page.keyboard;
-    if (key.text) {
+    if (key.name && await this.mouse(key.name)) {
+      // a mouse event, done
+    } else if (key.text) {
       if (key.text.length === 1 && key.text.charCodeAt(0) > 127) {
         await this.typeAccented(key.text);
       } else {
@@ -297,6 +311,37 @@ export class PageSession {
       for (const modifier of parts.reverse()) await keyboard.up(names[modifier]);
     }
     await this.idle();
+  }
+
+  // The key script's mouse events ({Click X,Y}, {Drag X1,Y1 X2,Y2},
+  // {Wheel+N}, {Wheel-N X,Y}) as the mouse does them on the canvas, at the
+  // middle of the screen pixel named; false for a key's name.
+  async mouse(name) {
+    const match = /^(click|drag|wheel)([+-]\d+)?((?: \d+,\d+)*)$/i.exec(name);
+    if (!match) return false;
+    const box = await this.page.$eval('#screen', (canvas) => {
+      const rect = canvas.getBoundingClientRect();
+      return { left: rect.left, top: rect.top, width: rect.width, height: rect.height };
+    });
+    const points = match[3].trim().split(' ').filter((word) => word !== '').map((word) => {
+      const [x, y] = word.split(',').map(Number);
+      return [box.left + (x + 0.5) * box.width / 640, box.top + (y + 0.5) * box.height / 200];
+    });
+    const mouse = this.page.mouse;
+    const kind = match[1].toLowerCase();
+    if (kind === 'click') {
+      await mouse.click(points[0][0], points[0][1]);
+    } else if (kind === 'drag') {
+      await mouse.move(points[0][0], points[0][1]);
+      await mouse.down();
+      await mouse.move(points[1][0], points[1][1], { steps: 4 });
+      await mouse.up();
+    } else {
+      const [x, y] = points.length > 0 ? points[0] : [box.left + box.width / 2, box.top + box.height / 2];
+      await mouse.move(x, y);
+      await mouse.wheel({ deltaY: -100 * Number(match[2]) });
+    }
+    return true;
   }
 
   // An accented letter as a Spanish keyboard types it: the dead acute key

@@ -2,7 +2,7 @@
 // display (src/platform/browser/browser_display.cpp) and file system call
 // (Module.talvorinPage), and the page's state around the run the address
 // asks for, the dialogue or the explorer. Its parts, each a file of this
-// folder: address.js (the run), keyboard.js, screen.js (the canvas and
+// folder: address.js (the run), keyboard.js, mouse.js, screen.js (the canvas and
 // the turns while computing), bell.js, downloads.js, explore_form.js,
 // energy_slider.js, refusal.js (a refused case in the page's terms),
 // spectrum_tables.js (the spectrum's tables beside its diagram).
@@ -154,6 +154,11 @@ Module.talvorinPage = (function () {
   }
 
   document.addEventListener('keydown', keyDown, true);
+  // The mouse on the screen, while the program runs and no dialog of the
+  // page's is open: the views that take it (the explorer, the diagram) read
+  // it, the dialogue drops it.
+  Module.talvorinMouse.attach(canvas, keyboard.push,
+    () => !dialogOpen() && state() !== 'ended' && state() !== 'loading');
   document.addEventListener('fullscreenchange', fullScreenChanged);
   document.getElementById('fullscreen').addEventListener('click', toggleFullScreen);
   document.getElementById('screenshot').addEventListener('click', () => {
@@ -217,6 +222,20 @@ Module.talvorinPage = (function () {
       showEnd();
     },
     get waiting() { return waiting; },
+    // The explorer's state as its fragment (explore&potential=1&…&step=…),
+    // after each frame that changed it: the address follows in place of
+    // the page's history entry, never adding one, so that Back leaves the
+    // page as before and the address bar is the link to the screen. The
+    // form's case follows too.
+    followLink(fragment) {
+      if (location.hash !== '#' + fragment) history.replaceState(history.state, '', '#' + fragment);
+      const values = [];
+      for (const item of fragment.split('&').slice(1)) {
+        const equals = item.indexOf('=');
+        values.push(equals < 0 ? [item, null] : [item.slice(0, equals), item.slice(equals + 1)]);
+      }
+      run.values = values;
+    },
     programStarted() { setState('running'); },
     // What the program writes on standard error, also kept for the page.
     error(text) {

@@ -71,6 +71,24 @@ constexpr int kShiftBit = 1 << 16;
 constexpr int kCtrlBit = 1 << 17;
 constexpr int kAltBit = 1 << 18;
 constexpr int kNumLockBit = 1 << 19;
+// A mouse event, not a key (web/page/mouse.js): its fields packed below.
+constexpr int kPointerBit = 1 << 29;
+
+PointerEvent pointer_of_code(int code) {
+  const int x = code & 0x3FF;
+  const int y = (code >> 10) & 0xFF;
+  const int steps = ((code >> 18) & 0xFF) - 128;
+  switch ((code >> 26) & 3) {
+    case 0:
+      return PointerEvent::at(PointerEvent::Kind::Press, x, y);
+    case 1:
+      return PointerEvent::at(PointerEvent::Kind::Motion, x, y);
+    case 2:
+      return PointerEvent::at(PointerEvent::Kind::Release, x, y);
+    default:
+      return PointerEvent::wheel(steps, x, y);
+  }
+}
 
 }  // namespace
 
@@ -138,6 +156,12 @@ void BrowserDisplay::handle_events() {
   for (;;) {
     const int code = page_next_key(text.data(), static_cast<int>(text.size()));
     if (code < 0) break;
+    if ((code & kPointerBit) != 0) {
+      // In its place among the keys: a key before it is taken first.
+      translator_.events_done(actions_);
+      actions_.push_back(KeyAction::of(pointer_of_code(code)));
+      continue;
+    }
     const WindowModifiers modifiers = {
         .shift = (code & kShiftBit) != 0,
         .ctrl = (code & kCtrlBit) != 0,

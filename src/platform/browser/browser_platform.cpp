@@ -12,11 +12,14 @@
 #include <emscripten.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/browser/browser_display.h"
@@ -35,6 +38,31 @@ namespace {
 // Where PrtSc writes: the page's glue fills it, at start, with empty files
 // of the names already given by earlier runs of the page.
 constexpr const char* kScreenshotFolder = "/screenshots";
+
+// clang-format off
+// The page's address: #<command>&name=value&… (web/page/address.js reads
+// it), put in place of the page's entry of the history.
+EM_JS(void, page_follow_link, (const char* fragment), {
+  Module.talvorinPage.followLink(UTF8ToString(fragment));
+});
+// clang-format on
+
+// The page's state link: its address follows the screen, and the command
+// line a key asks for goes to standard error, the browser's console.
+class AddressLink final : public StateLink {
+ public:
+  bool has_address() const override { return true; }
+  void follow(std::string_view command, std::span<const CommandArgument> arguments) override {
+    std::string fragment(command);
+    for (const CommandArgument& argument : arguments)
+      fragment += "&" + argument.name + (argument.value.empty() ? "" : "=" + argument.value);
+    page_follow_link(fragment.c_str());
+  }
+  std::string tell(std::string_view command_line) override {
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(command_line.size()), command_line.data());
+    return "el enlace de este estado es la direccion de la pagina";
+  }
+};
 
 class BrowserSession final : public Platform {
  public:
@@ -60,6 +88,7 @@ class BrowserSession final : public Platform {
   FileSystem& file_system() override { return file_system_; }
   Clock& clock() override { return clock_; }
   OutputSink& standard_output() override { return standard_output_; }
+  StateLink& state_link() override { return state_link_; }
   DisplayChoice display() const override { return DisplayChoice::Browser; }
   void restore() override {
     standard_output_.flush();
@@ -96,6 +125,7 @@ class BrowserSession final : public Platform {
   BrowserFileSystem file_system_;
   SystemClock clock_;
   StandardOutput standard_output_;
+  AddressLink state_link_;
 };
 
 }  // namespace

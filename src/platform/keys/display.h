@@ -45,6 +45,11 @@ class Display : public Presenter, public Bell {
   // the platform is destroyed: gives the display back as it was at start
   // (closing the window, leaving the terminal's own screen).
   virtual void restore() = 0;
+
+  // Called when a view starts or stops taking the mouse
+  // (KeySource::set_pointer_wanted). A display whose mouse is always
+  // reported (a window, the page) does nothing.
+  virtual void set_pointer_wanted(bool /*wanted*/) {}
 };
 
 // What a screenshot that the user asked for (a PrtSc) became: the file's

@@ -8,6 +8,7 @@
 
 #include "platform/codepage/utf8.h"
 #include "platform/keys/key_names.h"
+#include "platform/keys/mouse_names.h"
 #include "platform/keys/typed_text.h"
 #include "platform/startup_error.h"
 
@@ -92,6 +93,11 @@ class Parser {
     const std::string_view name = whole.substr(1, whole.size() - 2);
     position_ = close + 1;
 
+    if (std::optional<MouseEntry> mouse = mouse_entry_of_name(name)) {
+      if (!mouse->refusal.empty()) fail(std::string(whole) + " " + mouse->refusal);
+      keys_.insert(keys_.end(), mouse->actions.begin(), mouse->actions.end());
+      return;
+    }
     const std::optional<KeyAction> named = key_of_name(name);
     if (!named) fail("unknown key " + std::string(whole));
     const KeyAction action = *named;

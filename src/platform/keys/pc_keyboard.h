@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/key.h"
+#include "platform/pointer.h"
 
 namespace talvorin::platform {
 
@@ -40,15 +41,19 @@ struct PcModifiers {
 };
 
 // What pressing a key does: nothing, a key event for the program, or a
-// screenshot (PrtSc is the platform's own and never reaches the program).
+// screenshot (PrtSc is the platform's own and never reaches the program);
+// or what the mouse did, which rides the same queue so that it keeps its
+// place among the keys.
 struct KeyAction {
-  enum class Kind : std::uint8_t { Nothing, Key, Screenshot };
+  enum class Kind : std::uint8_t { Nothing, Key, Screenshot, Pointer };
   Kind kind = Kind::Nothing;
   Key key = {};
+  PointerEvent pointer = {};
 
   static constexpr KeyAction nothing() { return {}; }
-  static constexpr KeyAction of(Key key) { return {Kind::Key, key}; }
-  static constexpr KeyAction screenshot() { return {Kind::Screenshot, {}}; }
+  static constexpr KeyAction of(Key key) { return {Kind::Key, key, {}}; }
+  static constexpr KeyAction screenshot() { return {Kind::Screenshot, {}, {}}; }
+  static constexpr KeyAction of(PointerEvent pointer) { return {Kind::Pointer, {}, pointer}; }
   friend constexpr bool operator==(KeyAction, KeyAction) = default;
 };
 

@@ -17,9 +17,12 @@ SessionKeys::SessionKeys(Display& display, OwnWindow* window, std::unique_ptr<Ke
       take_screenshot_(std::move(take_screenshot)) {}
 
 std::optional<Key> SessionKeys::wait_key() {
-  const KeyPoll poll = poll_key(-1);
-  if (poll.kind == KeyPoll::Kind::Key) return poll.key;
-  return std::nullopt;
+  for (;;) {
+    const KeyPoll poll = poll_key(-1);
+    if (poll.kind == KeyPoll::Kind::Pointer) continue;  // a reader of keys ignores the mouse
+    if (poll.kind == KeyPoll::Kind::Key) return poll.key;
+    return std::nullopt;
+  }
 }
 
 KeyPoll SessionKeys::poll_key(int timeout_ms) {
@@ -33,7 +36,9 @@ KeyPoll SessionKeys::poll_key(int timeout_ms) {
       if (action.kind == KeyAction::Kind::Screenshot && timeout_ms == 0) return {};
       queue_.pop_front();
       if (action.kind == KeyAction::Kind::Screenshot) take_screenshot_();
-      if (action.kind == KeyAction::Kind::Key) return {KeyPoll::Kind::Key, action.key};
+      if (action.kind == KeyAction::Kind::Key) return {KeyPoll::Kind::Key, action.key, {}};
+      if (action.kind == KeyAction::Kind::Pointer)
+        return {KeyPoll::Kind::Pointer, {}, action.pointer};
     }
     int left_ms = -1;
     if (timeout_ms >= 0) {

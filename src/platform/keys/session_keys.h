@@ -31,6 +31,7 @@ class SessionKeys final : public KeySource {
   KeyPoll poll_key(int timeout_ms) override;
   bool live() const override { return holds_typed_ahead_; }
   void discard_waiting_keys() override;
+  void set_pointer_wanted(bool wanted) override { display_.set_pointer_wanted(wanted); }
 
  private:
   Display& display_;

@@ -33,6 +33,62 @@ Physical keypad_key(UsbKey key, bool digits) {
   return {digits ? pc_key_plus(PcKey::Digit1, index) : kCursorKeys[index], digits};
 }
 
+// The keys that are neither letters, digits, function keys nor the keypad's
+// digits: each with its PC key (none for Shift, Ctrl, Alt, the lock keys
+// and the system keys, which give no key) and whether its text is its key.
+struct PhysicalEntry {
+  UsbKey usb;
+  Physical physical;
+};
+constexpr PhysicalEntry kPhysicalKeys[] = {
+    {UsbKey::Enter, {PcKey::Enter, false}},
+    {UsbKey::Esc, {PcKey::Esc, false}},
+    {UsbKey::Backspace, {PcKey::Backspace, false}},
+    {UsbKey::Tab, {PcKey::Tab, false}},
+    {UsbKey::Space, {PcKey::Space, true}},
+    {UsbKey::Minus, {PcKey::Minus, true}},
+    {UsbKey::Equals, {PcKey::Equals, true}},
+    {UsbKey::LeftBracket, {PcKey::LeftBracket, true}},
+    {UsbKey::RightBracket, {PcKey::RightBracket, true}},
+    {UsbKey::Backslash, {PcKey::Backslash, true}},
+    {UsbKey::NonUsHash, {PcKey::Backslash, true}},  // the same key on a PC
+    {UsbKey::Semicolon, {PcKey::Semicolon, true}},
+    {UsbKey::Apostrophe, {PcKey::Apostrophe, true}},
+    {UsbKey::Grave, {PcKey::Grave, true}},
+    {UsbKey::Comma, {PcKey::Comma, true}},
+    {UsbKey::Period, {PcKey::Period, true}},
+    {UsbKey::Slash, {PcKey::Slash, true}},
+    {UsbKey::PrintScreen, {PcKey::PrtSc, false}},
+    {UsbKey::Pause, {PcKey::Pause, false}},
+    {UsbKey::Cancel, {PcKey::Break, false}},
+    {UsbKey::Insert, {PcKey::Ins, false}},
+    {UsbKey::Home, {PcKey::Home, false}},
+    {UsbKey::PageUp, {PcKey::PgUp, false}},
+    {UsbKey::Delete, {PcKey::Del, false}},
+    {UsbKey::End, {PcKey::End, false}},
+    {UsbKey::PageDown, {PcKey::PgDn, false}},
+    {UsbKey::Right, {PcKey::Right, false}},
+    {UsbKey::Left, {PcKey::Left, false}},
+    {UsbKey::Down, {PcKey::Down, false}},
+    {UsbKey::Up, {PcKey::Up, false}},
+    {UsbKey::KeypadDivide, {PcKey::KeypadSlash, true}},
+    {UsbKey::KeypadMultiply, {PcKey::KeypadStar, true}},
+    {UsbKey::KeypadMinus, {PcKey::KeypadMinus, true}},
+    {UsbKey::KeypadPlus, {PcKey::KeypadPlus, true}},
+    {UsbKey::KeypadEnter, {PcKey::KeypadEnter, false}},
+    {UsbKey::CapsLock, {std::nullopt, false}},
+    {UsbKey::ScrollLock, {std::nullopt, false}},
+    {UsbKey::NumLock, {std::nullopt, false}},
+    {UsbKey::LeftCtrl, {std::nullopt, false}},
+    {UsbKey::LeftShift, {std::nullopt, false}},
+    {UsbKey::LeftAlt, {std::nullopt, false}},
+    {UsbKey::LeftGui, {std::nullopt, false}},
+    {UsbKey::RightCtrl, {std::nullopt, false}},
+    {UsbKey::RightShift, {std::nullopt, false}},
+    {UsbKey::RightAlt, {std::nullopt, false}},
+    {UsbKey::RightGui, {std::nullopt, false}},
+};
+
 Physical physical(UsbKey key, WindowModifiers modifiers) {
   if (within(key, UsbKey::A, UsbKey::Z))
     return {pc_key_plus(PcKey::A, offset(key, UsbKey::A)), true};
@@ -49,91 +105,8 @@ Physical physical(UsbKey key, WindowModifiers modifiers) {
     if (modifiers.left_alt || modifiers.right_alt) return {std::nullopt, false};
     return keypad_key(key, modifiers.num_lock && !modifiers.shift && !modifiers.ctrl);
   }
-  switch (key) {
-    case UsbKey::Enter:
-      return {PcKey::Enter, false};
-    case UsbKey::Esc:
-      return {PcKey::Esc, false};
-    case UsbKey::Backspace:
-      return {PcKey::Backspace, false};
-    case UsbKey::Tab:
-      return {PcKey::Tab, false};
-    case UsbKey::Space:
-      return {PcKey::Space, true};
-    case UsbKey::Minus:
-      return {PcKey::Minus, true};
-    case UsbKey::Equals:
-      return {PcKey::Equals, true};
-    case UsbKey::LeftBracket:
-      return {PcKey::LeftBracket, true};
-    case UsbKey::RightBracket:
-      return {PcKey::RightBracket, true};
-    case UsbKey::Backslash:
-    case UsbKey::NonUsHash:
-      return {PcKey::Backslash, true};  // the same key on a PC
-    case UsbKey::Semicolon:
-      return {PcKey::Semicolon, true};
-    case UsbKey::Apostrophe:
-      return {PcKey::Apostrophe, true};
-    case UsbKey::Grave:
-      return {PcKey::Grave, true};
-    case UsbKey::Comma:
-      return {PcKey::Comma, true};
-    case UsbKey::Period:
-      return {PcKey::Period, true};
-    case UsbKey::Slash:
-      return {PcKey::Slash, true};
-    case UsbKey::PrintScreen:
-      return {PcKey::PrtSc, false};
-    case UsbKey::Pause:
-      return {PcKey::Pause, false};
-    case UsbKey::Cancel:
-      return {PcKey::Break, false};
-    case UsbKey::Insert:
-      return {PcKey::Ins, false};
-    case UsbKey::Home:
-      return {PcKey::Home, false};
-    case UsbKey::PageUp:
-      return {PcKey::PgUp, false};
-    case UsbKey::Delete:
-      return {PcKey::Del, false};
-    case UsbKey::End:
-      return {PcKey::End, false};
-    case UsbKey::PageDown:
-      return {PcKey::PgDn, false};
-    case UsbKey::Right:
-      return {PcKey::Right, false};
-    case UsbKey::Left:
-      return {PcKey::Left, false};
-    case UsbKey::Down:
-      return {PcKey::Down, false};
-    case UsbKey::Up:
-      return {PcKey::Up, false};
-    case UsbKey::KeypadDivide:
-      return {PcKey::KeypadSlash, true};
-    case UsbKey::KeypadMultiply:
-      return {PcKey::KeypadStar, true};
-    case UsbKey::KeypadMinus:
-      return {PcKey::KeypadMinus, true};
-    case UsbKey::KeypadPlus:
-      return {PcKey::KeypadPlus, true};
-    case UsbKey::KeypadEnter:
-      return {PcKey::KeypadEnter, false};
-    // Shift, Ctrl, Alt, the lock keys and the system keys give no key.
-    case UsbKey::CapsLock:
-    case UsbKey::ScrollLock:
-    case UsbKey::NumLock:
-    case UsbKey::LeftCtrl:
-    case UsbKey::LeftShift:
-    case UsbKey::LeftAlt:
-    case UsbKey::LeftGui:
-    case UsbKey::RightCtrl:
-    case UsbKey::RightShift:
-    case UsbKey::RightAlt:
-    case UsbKey::RightGui:
-      return {std::nullopt, false};
-    default:
-      break;
+  for (const PhysicalEntry& entry : kPhysicalKeys) {
+    if (entry.usb == key) return entry.physical;
   }
   // A key the PC has not (the <> key of European keyboards, keys of other
   // layouts, keys the window system made up): its text, if it has one.

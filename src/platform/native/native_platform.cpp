@@ -23,7 +23,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <type_traits>
 #include <utility>
@@ -151,6 +153,37 @@ std::optional<std::string> unusable_screenshot_folder(const std::string& folder)
   return std::nullopt;
 }
 
+// The native state link: the command lines on standard error, at once, or,
+// while the terminal shows the screen (its own output is the same
+// terminal), once the terminal is given back; the page's address has no
+// counterpart here.
+class StandardErrorLink final : public StateLink {
+ public:
+  void hold_while_terminal_shows() { hold_ = true; }
+  bool has_address() const override { return false; }
+  void follow(std::string_view /*command*/,
+              std::span<const CommandArgument> /*arguments*/) override {}
+  std::string tell(std::string_view command_line) override {
+    std::string line = std::string(command_line) + "\n";
+    if (hold_) {
+      held_.push_back(std::move(line));
+      return "orden de este estado: en la salida de errores al salir";
+    }
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
+    return "orden de este estado: en la salida de errores";
+  }
+  // After the terminal is given back: the lines held.
+  void tell_held() {
+    for (const std::string& line : held_) std::fputs(line.c_str(), stderr);
+    held_.clear();
+  }
+
+ private:
+  bool hold_ = false;
+  std::vector<std::string> held_;
+};
+
 class PlatformSession final : public Platform {
  public:
   PlatformSession(const PlatformOptions& options, const ScreenView& screen)
@@ -210,6 +243,7 @@ class PlatformSession final : public Platform {
     }
 
     display_choice_ = choice.display;
+    if (choice.display == DisplayChoice::Terminal) state_link_.hold_while_terminal_shows();
     flags_ = choice.console;
     keys_ = std::make_unique<SessionKeys>(*display_, window_, std::move(feed),
                                           choice.holds_typed_ahead, screenshot);
@@ -226,6 +260,7 @@ class PlatformSession final : public Platform {
   FileSystem& file_system() override { return file_system_; }
   Clock& clock() override { return clock_; }
   OutputSink& standard_output() override { return standard_output_; }
+  StateLink& state_link() override { return state_link_; }
   DisplayChoice display() const override { return display_choice_; }
 
   void restore() override {
@@ -234,6 +269,7 @@ class PlatformSession final : public Platform {
     platform::restore_terminal();
     for (const std::string& line : untold_screenshot_failures_) std::fputs(line.c_str(), stderr);
     untold_screenshot_failures_.clear();
+    state_link_.tell_held();
   }
 
  private:
@@ -288,6 +324,7 @@ class PlatformSession final : public Platform {
   PosixFileSystem file_system_;
   SystemClock clock_;
   StandardOutput standard_output_;
+  StandardErrorLink state_link_;
   // The terminal's screenshot failures, told on standard error at restore().
   std::vector<std::string> untold_screenshot_failures_;
 };

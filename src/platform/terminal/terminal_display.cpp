@@ -14,9 +14,17 @@ namespace talvorin::platform {
 namespace {
 
 // The alternate screen, the cursor hidden, no wrap at the right margin (the
-// last cell of a row must not move the cursor on), and back.
+// last cell of a row must not move the cursor on), and back; the way back
+// ends the mouse's reports too, whether they were asked for or not, so
+// that every way out (a signal's too) gives the mouse back.
 constexpr std::string_view kEnterOwnScreen = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m\x1b[2J";
-constexpr std::string_view kLeaveOwnScreen = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+constexpr std::string_view kLeaveOwnScreen =
+    "\x1b[?1006l\x1b[?1002l\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+// The mouse's reports, while a view wants them: a button's presses and
+// releases, its motions while held (1002), in the SGR form (1006), whose
+// cells have no limit of 223.
+constexpr std::string_view kReportMouse = "\x1b[?1002h\x1b[?1006h";
+constexpr std::string_view kStopMouse = "\x1b[?1006l\x1b[?1002l";
 constexpr std::string_view kClear = "\x1b[0m\x1b[2J\x1b[H";
 
 }  // namespace
@@ -105,6 +113,8 @@ void TerminalDisplay::handle_events() {
   if (!output_is_terminal_) return;
   const TerminalNotices notices = take_terminal_notices();
   if (notices.resized) measure();
+  // A stop gave the terminal back, the mouse with it.
+  if (notices.continued && pointer_wanted_) write_out(kReportMouse);
   if (notices.resized || notices.continued) {
     // A resized or re-entered screen may hold anything: draw it all anew.
     clear_first_ = true;
@@ -152,6 +162,12 @@ void TerminalDisplay::present() {
 void TerminalDisplay::write_out(std::string_view bytes) {
   if (bytes.empty()) return;
   write_(bytes);
+}
+
+void TerminalDisplay::set_pointer_wanted(bool wanted) {
+  if (!output_is_terminal_ || restored_ || wanted == pointer_wanted_) return;
+  pointer_wanted_ = wanted;
+  write_out(wanted ? kReportMouse : kStopMouse);
 }
 
 void TerminalDisplay::restore() {

@@ -50,6 +50,7 @@ class TerminalDisplay final : public Display, public DescriptorWait {
   void show_now() override;
   void handle_events() override;
   void restore() override;
+  void set_pointer_wanted(bool wanted) override;
   // Wakes for the terminal's resizing and continuing too.
   bool wait_readable(int fd, int timeout_ms) override;
 
@@ -67,6 +68,7 @@ class TerminalDisplay final : public Display, public DescriptorWait {
   bool clear_first_ = true;
   std::uint64_t shown_change_count_ = 0;
   bool restored_ = false;
+  bool pointer_wanted_ = false;  // the mouse's reports asked for
   FrameClock clock_;
   TerminalFrameWriter writer_;
   std::string frame_;

@@ -4,6 +4,7 @@
 
 #include "platform/codepage/utf8.h"
 #include "platform/keys/typed_text.h"
+#include "platform/screen_view.h"
 
 namespace talvorin::platform {
 
@@ -18,6 +19,7 @@ struct Piece {
   std::size_t length = 0;
   std::optional<PcKeyPress> press;
   std::optional<Key> character;
+  std::optional<PointerEvent> pointer = {};
 };
 
 Piece need_more() { return {}; }
@@ -187,6 +189,73 @@ Parameters parameters_of(std::string_view text) {
   return parameters;
 }
 
+// The screen pixel of a terminal cell (1-based column and row): the middle
+// of the screen's 8 × 8 character cell there.
+PointerEvent pointer_in_cell(PointerEvent::Kind kind, int column, int row) {
+  return PointerEvent::at(kind, (column - 1) * kCellPx + kCellPx / 2,
+                          (row - 1) * kCellPx + kCellPx / 2);
+}
+
+// A mouse report's button word (xterm's: the low two bits the button, 0 the
+// left, 32 for a motion, 64 for the wheel, the modifiers 4, 8 and 16) and
+// cell as the program's mouse event; none for the other buttons, a
+// motion without the left button and a sideways wheel.
+std::optional<PointerEvent> pointer_of_report(int button, int column, int row, bool released) {
+  const int which = button & 3;
+  if ((button & 64) != 0) {
+    if (which > 1) return std::nullopt;
+    PointerEvent wheel = pointer_in_cell(PointerEvent::Kind::Wheel, column, row);
+    wheel.wheel_steps = which == 0 ? 1 : -1;
+    return wheel;
+  }
+  if ((button & 32) != 0) {
+    if (which != 0) return std::nullopt;
+    return pointer_in_cell(PointerEvent::Kind::Motion, column, row);
+  }
+  if (which != 0) return std::nullopt;
+  return pointer_in_cell(released ? PointerEvent::Kind::Release : PointerEvent::Kind::Press, column,
+                         row);
+}
+
+Piece pointer_piece(std::size_t length, std::optional<PointerEvent> pointer) {
+  Piece piece = skip(length);
+  piece.pointer = pointer;
+  return piece;
+}
+
+// The SGR mouse report, ESC [ < button ; column ; row M (pressed, moved)
+// or m (released), its `text` the part between < and the final letter.
+Piece decode_sgr_mouse(std::size_t length, std::string_view text, bool released) {
+  int numbers[3] = {0, 0, 0};
+  int count = 1;
+  for (const char c : text) {
+    if (c == ';') {
+      if (++count > 3) return skip(length);
+    } else if (c >= '0' && c <= '9') {
+      int& number = numbers[count - 1];
+      if (number < 10000) number = number * 10 + (c - '0');
+    } else {
+      return skip(length);
+    }
+  }
+  if (count != 3 || numbers[1] < 1 || numbers[2] < 1) return skip(length);
+  return pointer_piece(length, pointer_of_report(numbers[0], numbers[1], numbers[2], released));
+}
+
+// The old mouse report of a terminal without the SGR form: ESC [ M and
+// three bytes, each 32 more than the button word, the column and the row;
+// release is button 3, which does not say which button went up.
+Piece decode_old_mouse(std::string_view bytes) {
+  if (bytes.size() < 6) return need_more();
+  const int button = static_cast<unsigned char>(bytes[3]) - 32;
+  const int column = static_cast<unsigned char>(bytes[4]) - 32;
+  const int row = static_cast<unsigned char>(bytes[5]) - 32;
+  if (button < 0 || column < 1 || row < 1) return skip(6);
+  const bool released = (button & 64) == 0 && (button & 3) == 3;
+  return pointer_piece(6,
+                       pointer_of_report(released ? button & ~3 : button, column, row, released));
+}
+
 // A control sequence, at `bytes` = ESC [ …
 Piece decode_csi(std::string_view bytes) {
   // The Linux console's F1 … F5: ESC [ [ A … E.
@@ -209,6 +278,9 @@ Piece decode_csi(std::string_view bytes) {
     // Not a sequence after all: drop what was read, the odd byte included.
     return skip(length);
   }
+  if (bytes[2] == '<' && (final == 'M' || final == 'm'))
+    return decode_sgr_mouse(length, bytes.substr(3, end - 3), final == 'm');
+  if (final == 'M' && end == 2) return decode_old_mouse(bytes);
   const Parameters parameters = parameters_of(bytes.substr(2, end - 2));
   const PcModifiers modifiers = modifiers_of(parameters.second);
 
@@ -330,6 +402,8 @@ void TerminalInputDecoder::decode(bool at_timeout, std::vector<KeyAction>& actio
       if (action.kind != KeyAction::Kind::Nothing) actions.push_back(action);
     } else if (piece.character) {
       actions.push_back(KeyAction::of(*piece.character));
+    } else if (piece.pointer) {
+      actions.push_back(KeyAction::of(*piece.pointer));
     }
   }
   kept_.erase(0, position);

@@ -1,7 +1,10 @@
 // Bytes from a terminal in raw mode to key events: xterm's CSI and SS3
 // sequences with their modifiers, the Home/End and function-key forms of the
 // Linux console, screen/tmux and rxvt, ESC-prefixed keys as Alt, control
-// bytes as the control codes the PC gives for them, UTF-8 as code page 437.
+// bytes as the control codes the PC gives for them, UTF-8 as code page 437;
+// and xterm's mouse reports (the SGR form, and the old one of a terminal
+// without it) as mouse events at the middle of the screen's character cell
+// under the terminal's cell.
 //
 // A byte string can end inside a sequence (an Esc key is the first byte of
 // every sequence): the decoder keeps such bytes until more come, or until

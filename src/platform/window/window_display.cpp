@@ -470,8 +470,56 @@ struct WindowDisplay::Sdl {
                         actions);
   }
 
+  // The screen pixel under a point of the window (in the window's units,
+  // which on a high-density display are fewer than the renderer's pixels).
+  ScreenPixel screen_pixel_at(int x, int y) {
+    int window_width = 0;
+    int window_height = 0;
+    int output_width = 0;
+    int output_height = 0;
+    SDL_GetWindowSize(window, &window_width, &window_height);
+    SDL_GetRendererOutputSize(renderer, &output_width, &output_height);
+    const double x_scale = window_width > 0 ? static_cast<double>(output_width) / window_width : 1;
+    const double y_scale =
+        window_height > 0 ? static_cast<double>(output_height) / window_height : 1;
+    const PixelRect rect = picture_rect({output_width, output_height});
+    return screen_pixel_under(x * x_scale, y * y_scale, rect.x, rect.y, rect.width, rect.height);
+  }
+
+  void pointer(PointerEvent::Kind kind, int x, int y) {
+    const ScreenPixel at = screen_pixel_at(x, y);
+    actions.push_back(KeyAction::of(PointerEvent::at(kind, at.x_px, at.y_px)));
+  }
+
+  void wheel(const SDL_MouseWheelEvent& event) {
+    int steps = event.y;
+    if (event.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
+    if (steps == 0) return;
+    int x = 0;
+    int y = 0;
+    SDL_GetMouseState(&x, &y);
+    const ScreenPixel at = screen_pixel_at(x, y);
+    actions.push_back(KeyAction::of(PointerEvent::wheel(steps, at.x_px, at.y_px)));
+  }
+
   void handle(const SDL_Event& event) {
     switch (event.type) {
+      case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button == SDL_BUTTON_LEFT)
+          pointer(PointerEvent::Kind::Press, event.button.x, event.button.y);
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT)
+          pointer(PointerEvent::Kind::Release, event.button.x, event.button.y);
+        break;
+      case SDL_MOUSEMOTION:
+        // Only a drag: the pointer moving with the left button held.
+        if ((event.motion.state & SDL_BUTTON_LMASK) != 0)
+          pointer(PointerEvent::Kind::Motion, event.motion.x, event.motion.y);
+        break;
+      case SDL_MOUSEWHEEL:
+        wheel(event.wheel);
+        break;
       case SDL_QUIT:
         close_window();
         break;
