@@ -1,6 +1,7 @@
 #include "dialogue/dialogue_flow.h"
 
 #include "numerics/numerov.h"
+#include "numerics/potential_kinds.h"
 #include "plots/charge_density_plot.h"
 #include "plots/wave_function_plot.h"
 #include "results/output_items.h"
@@ -12,13 +13,6 @@ namespace {
 // The prompts, in code page 437 ("\xA0" is á).
 constexpr std::string_view kPointCountPrompt = "numero de puntos para el calculo [500] ";
 constexpr std::string_view kPotentialPrompt;  // the empty prompt: only "? " shows
-constexpr std::string_view kChargePrompt = "carga nuclear=";
-constexpr std::string_view kParameterAPrompt = "parametro A del potencial=";
-constexpr std::string_view kParameterA1Prompt = "parametro a1 del potencial=";
-constexpr std::string_view kParameterA2Prompt = "parametro a2 del potencial=";
-constexpr std::string_view kParameterHPrompt = "parametro H del potencial=";
-constexpr std::string_view kParameterDPrompt = "parametro D del potencial=";
-constexpr std::string_view kElectronsPrompt = "Num electrones en el atomo N=";
 constexpr std::string_view kAngularMomentumPrompt = "momento angular=";
 constexpr std::string_view kEnergyPrompt = "energia=";
 constexpr std::string_view kRadiusPrompt = "Radio maximo de calculo=";
@@ -80,25 +74,18 @@ void DialogueFlow::setup() {
 
   step_ = 6;
   show_line("Elegir potencial central:");
-  show_line("1 -> Hidrogenoide Z/r");
-  show_line("2 -> de Velarquin");
-  show_line("3 -> de Green-Sellin-Zachor");
+  for (const PotentialKind& kind : potential_kinds()) show_line(kind.menu_line);
   PotentialInputs& potential = solver.potential;
   potential.pot = input_.read_real(kPotentialPrompt, PromptForm::Q);
 
   step_ = 7;
-  potential.Z = input_.read_real(kChargePrompt, PromptForm::P);
-  if (potential.pot == 2_r) {
-    step_ = 8;
-    potential.A = input_.read_real(kParameterAPrompt, PromptForm::P);
-    potential.a1 = input_.read_real(kParameterA1Prompt, PromptForm::P);
-    potential.a2 = input_.read_real(kParameterA2Prompt, PromptForm::P);
-  }
-  if (potential.pot == 3_r) {
-    step_ = 9;
-    potential.H = input_.read_real(kParameterHPrompt, PromptForm::P);
-    potential.D = input_.read_real(kParameterDPrompt, PromptForm::P);
-    potential.N = input_.read_real(kElectronsPrompt, PromptForm::P);
+  const PotentialParameterInfo& charge = nuclear_charge_parameter();
+  potential.*charge.field = input_.read_real(charge.prompt, PromptForm::P);
+  // The kind's own parameters; an answer of no kind has none.
+  if (const PotentialKind* kind = potential_kind_of(potential.pot)) {
+    if (!kind->parameters.empty()) step_ = kind->dialogue_parameters_step;
+    for (const PotentialParameterInfo& parameter : kind->parameters)
+      potential.*parameter.field = input_.read_real(parameter.prompt, PromptForm::P);
   }
 }
 

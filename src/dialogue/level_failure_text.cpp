@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "numerics/potential_kinds.h"
+
 namespace talvorin {
 
 namespace {
@@ -30,30 +32,9 @@ std::string figure(Real x) {
 }
 
 std::string wrong_sign_text(const WrongSign& wrong) {
-  const auto refuse = [&wrong](const char* option, const char* why) {
-    return std::string(option) + "=" + figure(wrong.value) + " " + why;
-  };
-  switch (wrong.parameter) {
-    case PotentialParameter::Z:
-      return refuse("--z", "is not a nuclear charge: it must be positive");
-    case PotentialParameter::A1:
-      return refuse("--a1",
-                    "must not be negative: exp(-a1*r) would grow without bound and the "
-                    "potential with it");
-    case PotentialParameter::A2:
-      return refuse("--a2",
-                    "must not be negative: exp(-a2*r) would grow without bound and the "
-                    "potential with it");
-    case PotentialParameter::H:
-      return refuse("--h",
-                    "must be positive: with H < 0 the screening H*(exp(r/D)-1)+1 passes "
-                    "through 0, a pole with no lowest state, and H = 0 screens nothing");
-    case PotentialParameter::D:
-      return refuse("--d", "must be positive: D is the screening length");
-    case PotentialParameter::N:
-      break;
-  }
-  return refuse("--n", "must be positive: N counts the atom's electrons");
+  const PotentialParameterInfo& parameter = *wrong.parameter;
+  return std::string(parameter.option) + "=" + figure(wrong.value) + " " +
+         std::string(parameter.wrong_sign.english);
 }
 
 std::string no_state_text(const LevelSearchFailure& failure, const LevelQuestion& q) {

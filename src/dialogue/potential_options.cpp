@@ -1,42 +1,59 @@
 #include "dialogue/potential_options.h"
 
-#include <array>
 #include <cmath>
 #include <string>
-#include <utility>
+#include <vector>
 
 #include "dialogue/real_conversion.h"
+#include "numerics/bound_states.h"
 #include "numerics/point_array.h"
+#include "numerics/potential_kinds.h"
 
 namespace talvorin {
 
 namespace {
 
+// --potential's value ("1|2|3") and help ("1 hydrogen-like -Z/r, 2 …"),
+// from the kinds.
+struct PotentialOptionTexts {
+  std::string value;
+  std::string help;
+};
+
+PotentialOptionTexts potential_option_texts() {
+  PotentialOptionTexts texts;
+  for (const PotentialKind& kind : potential_kinds()) {
+    const std::string number = std::to_string(kind.number);
+    if (!texts.value.empty()) {
+      texts.value += "|";
+      texts.help += ", ";
+    }
+    texts.value += number;
+    texts.help += number + " " + std::string(kind.option_help);
+  }
+  return texts;
+}
+
+OptionRow row_of(const PotentialParameterInfo& parameter) {
+  return {.name = parameter.option, .value = parameter.option_value, .help = parameter.option_help};
+}
+
 // The options' rows; --l is required by one command (`talvorin levels`)
 // and has a default in another (the explorer's 0).
-constexpr std::array<OptionRow, 11> rows_with_l(bool l_required, std::string_view l_help) {
-  return {{{.name = "--potential",
-            .value = "1|2|3",
-            .help = "1 hydrogen-like -Z/r, 2 Velarquin, 3 Green-Sellin-Zachor",
-            .required = true},
-           {.name = "--z", .value = "Z", .help = "nuclear charge (default 1)"},
-           {.name = "--a", .value = "A", .help = "parameter A of potential 2"},
-           {.name = "--a1", .value = "A1", .help = "parameter a1 of potential 2"},
-           {.name = "--a2", .value = "A2", .help = "parameter a2 of potential 2"},
-           {.name = "--h", .value = "H", .help = "parameter H of potential 3"},
-           {.name = "--d", .value = "D", .help = "parameter D of potential 3"},
-           {.name = "--n",
-            .value = "N",
-            .help = "parameter N of potential 3: the electrons of the atom"},
-           {.name = "--l", .value = "L", .help = l_help, .required = l_required},
-           {.name = "--points",
-            .value = "NPTS",
-            .help = "grid intervals of the dialogue's grid, 5 to 16383, made odd as the\n"
-                    "dialogue does"},
-           {.name = "--rmax", .value = "RMAX", .help = "outer radius of the grid"}}};
+std::vector<OptionRow> rows_with_l(bool l_required, std::string_view l_help) {
+  static const PotentialOptionTexts texts = potential_option_texts();
+  std::vector<OptionRow> rows = {
+      {.name = "--potential", .value = texts.value, .help = texts.help, .required = true}};
+  for (const PotentialParameterInfo* parameter : every_potential_parameter())
+    rows.push_back(row_of(*parameter));
+  rows.push_back({.name = "--l", .value = "L", .help = l_help, .required = l_required});
+  rows.push_back({.name = "--points",
+                  .value = "NPTS",
+                  .help = "grid intervals of the dialogue's grid, 5 to 16383, made odd as the\n"
+                          "dialogue does"});
+  rows.push_back({.name = "--rmax", .value = "RMAX", .help = "outer radius of the grid"});
+  return rows;
 }
-constexpr auto kRowsWithL = rows_with_l(true, "angular momentum, 0 to 30");
-constexpr auto kRowsWithDefaultL = rows_with_l(false, "angular momentum, 0 to 30 (default 0)");
 
 // Whether the text has a digit other than 0 before its exponent: a number
 // that is not 0 as written.
@@ -51,8 +68,11 @@ bool written_as_nonzero(std::string_view text) {
 }  // namespace
 
 std::span<const OptionRow> potential_option_rows(bool l_required) {
-  if (l_required) return kRowsWithL;
-  return kRowsWithDefaultL;
+  static const std::vector<OptionRow> with_l = rows_with_l(true, "angular momentum, 0 to 30");
+  static const std::vector<OptionRow> with_default_l =
+      rows_with_l(false, "angular momentum, 0 to 30 (default 0)");
+  if (l_required) return with_l;
+  return with_default_l;
 }
 
 Real dialogue_number(std::string_view name, std::string_view value) {
@@ -72,37 +92,30 @@ PotentialChoice read_potential_options(const GivenOptions& given, bool l_require
   PotentialChoice choice;
   PotentialInputs& p = choice.potential;
   if (!given.has("--potential")) throw OptionError{"--potential is missing"};
-  const int pot = whole_value("--potential", given.value("--potential"), 1, 3);
+  const std::span<const PotentialKind> kinds = potential_kinds();
+  const int pot = whole_value("--potential", given.value("--potential"), kinds.front().number,
+                              kinds.back().number);
+  const PotentialKind& kind = kinds[static_cast<std::size_t>(pot - kinds.front().number)];
   p.pot = Real(static_cast<float>(pot));
   p.Z = given.has("--z") ? dialogue_number("--z", given.value("--z")) : 1_r;
-  const auto parameter = [&given, pot](const char* name) {
+  for (const PotentialParameterInfo* parameter : every_potential_parameter()) {
+    if (!belongs_to(kind, *parameter) && given.has(parameter->option)) {
+      throw OptionError{std::string(parameter->option) + " belongs to potential " +
+                        std::to_string(owner_of(*parameter).number)};
+    }
+  }
+  for (const PotentialParameterInfo& parameter : kind.parameters) {
+    const std::string_view name = parameter.option;
     if (!given.has(name)) {
       throw OptionError{std::string(name) + " is missing (potential " + std::to_string(pot) +
                         " needs it)"};
     }
-    return dialogue_number(name, given.value(name));
-  };
-  for (const char* name : {"--a", "--a1", "--a2"}) {
-    if (pot != 2 && given.has(name)) {
-      throw OptionError{std::string(name) + " belongs to potential 2"};
-    }
+    p.*parameter.field = dialogue_number(name, given.value(name));
   }
-  for (const char* name : {"--h", "--d", "--n"}) {
-    if (pot != 3 && given.has(name)) {
-      throw OptionError{std::string(name) + " belongs to potential 3"};
-    }
-  }
-  if (pot == 2) {
-    p.A = parameter("--a");
-    p.a1 = parameter("--a1");
-    p.a2 = parameter("--a2");
-  }
-  if (pot == 3) {
-    p.H = parameter("--h");
-    p.D = parameter("--d");
-    p.N = parameter("--n");
-    // The potential divides by D at every radius.
-    if (p.D == 0_r) throw OptionError{"--d must not be 0"};
+  // A divisor at every radius.
+  for (const PotentialParameterInfo& parameter : kind.parameters) {
+    if (parameter.options_refuse_zero && p.*parameter.field == 0_r)
+      throw OptionError{std::string(parameter.option) + " must not be 0"};
   }
   if (given.has("--l")) {
     choice.l = whole_value("--l", given.value("--l"), 0, 30);
@@ -123,21 +136,27 @@ PotentialChoice read_potential_options(const GivenOptions& given, bool l_require
   return choice;
 }
 
+StateSelection read_state_selection(const GivenOptions& given) {
+  StateSelection selection;
+  if (given.has("--count"))
+    selection.count = whole_value("--count", given.value("--count"), 1, kMostLevels);
+  if (given.has("--emin")) {
+    const std::string_view text = given.value("--emin");
+    selection.emin = dialogue_number("--emin", text);
+    if (!(*selection.emin < 0_r)) out_of_range("--emin", text, "below 0");
+  }
+  return selection;
+}
+
 std::vector<CommandArgument> potential_arguments(const PotentialInputs& potential) {
-  const auto argument = [](const char* name, Real value) {
-    return CommandArgument{.name = name, .value = shortest_answer_text(value)};
+  const auto argument = [](std::string_view name, Real value) {
+    return CommandArgument{.name = std::string(name), .value = shortest_answer_text(value)};
   };
   std::vector<CommandArgument> arguments = {argument("potential", potential.pot),
                                             argument("z", potential.Z)};
-  if (potential.pot == 2_r) {
-    for (const auto& [name, value] :
-         {std::pair{"a", potential.A}, {"a1", potential.a1}, {"a2", potential.a2}})
-      arguments.push_back(argument(name, value));
-  }
-  if (potential.pot == 3_r) {
-    for (const auto& [name, value] :
-         {std::pair{"h", potential.H}, {"d", potential.D}, {"n", potential.N}})
-      arguments.push_back(argument(name, value));
+  if (const PotentialKind* kind = potential_kind_of(potential.pot)) {
+    for (const PotentialParameterInfo& parameter : kind->parameters)
+      arguments.push_back(argument(parameter.option.substr(2), potential.*parameter.field));
   }
   return arguments;
 }

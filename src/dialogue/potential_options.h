@@ -3,8 +3,9 @@
 // solver (`talvorin levels`, `talvorin explore`), with the same names, the
 // same parsing and the same messages.
 //
-//   --potential=1|2|3  --z=Z  --a=A --a1=A1 --a2=A2 (potential 2 only)
-//   --h=H --d=D --n=N (potential 3 only)  --l=L  --points=NPTS  --rmax=RMAX
+//   --potential=K  --z=Z  the parameters of kind K (numerics/potential_kinds.h:
+//   --a=A --a1=A1 --a2=A2 of potential 2, --h=H --d=D --n=N of potential 3)
+//   --l=L  --points=NPTS  --rmax=RMAX
 //
 // Each number is read as the dialogue reads an answer, so each parameter is
 // the very Real the dialogue would store for the same text; one the
@@ -40,6 +41,17 @@ struct PotentialChoice {
 // that is bad, a parameter the potential needs that is missing, one that
 // belongs to another potential, --l missing where `l_required`.
 PotentialChoice read_potential_options(const GivenOptions& given, bool l_required);
+
+// Which of a search's states a command lists: --count=K, the K lowest
+// (1 … kMostLevels), and --emin=E, those below E hartree (below 0).
+struct StateSelection {
+  std::optional<int> count;
+  std::optional<Real> emin;
+};
+
+// Reads --count and --emin from `given`. Throws OptionError for a value
+// that is bad.
+StateSelection read_state_selection(const GivenOptions& given);
 
 // A number as the dialogue reads an answer. Throws OptionError naming
 // `name`.

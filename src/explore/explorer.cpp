@@ -12,6 +12,7 @@
 #include "explore/trial.h"
 #include "explore/view_radius.h"
 #include "numerics/grid_eigenvalue.h"
+#include "numerics/potential_kinds.h"
 #include "results/number_forms.h"
 #include "spectrum/grotrian_diagram.h"
 #include "spectrum/spectrum_listing.h"
@@ -511,8 +512,10 @@ std::string Explorer::answers_for_dialogue() const {
   const PotentialInputs& potential = state_.potential;
   const auto line = [](Real x) { return significant_text(x, 9) + "\n"; };
   std::string answers = line(state_.npts) + line(potential.pot) + line(potential.Z);
-  if (potential.pot == 2_r) answers += line(potential.A) + line(potential.a1) + line(potential.a2);
-  if (potential.pot == 3_r) answers += line(potential.H) + line(potential.D) + line(potential.N);
+  if (const PotentialKind* kind = potential_kind_of(potential.pot)) {
+    for (const PotentialParameterInfo& parameter : kind->parameters)
+      answers += line(potential.*parameter.field);
+  }
   answers += std::to_string(state_.l) + "\n" + line(state_.E) + line(state_.rmax);
   return answers;
 }

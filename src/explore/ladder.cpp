@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "numerics/bound_states.h"
+#include "numerics/potential_kinds.h"
 #include "results/number_forms.h"
 
 namespace talvorin {
@@ -34,22 +35,9 @@ std::string figure(double x) {
 }
 
 std::string wrong_sign_words(const WrongSign& wrong) {
-  const auto value = significant_text(wrong.value, 9);
-  switch (wrong.parameter) {
-    case PotentialParameter::Z:
-      return "Z=" + value + " no es una carga nuclear: debe ser positiva";
-    case PotentialParameter::A1:
-      return "a1=" + value + " no puede ser negativo: exp(-a1*r) crece sin limite";
-    case PotentialParameter::A2:
-      return "a2=" + value + " no puede ser negativo: exp(-a2*r) crece sin limite";
-    case PotentialParameter::H:
-      return "H=" + value + " debe ser positivo";
-    case PotentialParameter::D:
-      return "D=" + value + " debe ser positivo: es la longitud de apantallamiento";
-    case PotentialParameter::N:
-      break;
-  }
-  return "N=" + value + " debe ser positivo: cuenta los electrones del atomo";
+  const PotentialParameterInfo& parameter = *wrong.parameter;
+  return std::string(parameter.symbol) + "=" + significant_text(wrong.value, 9) + " " +
+         std::string(parameter.wrong_sign.explorer);
 }
 
 // Why the ladder has no state, in the explorer's words, for its row 2.

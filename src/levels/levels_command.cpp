@@ -9,6 +9,7 @@
 
 #include "dialogue/level_failure_text.h"
 #include "dialogue/potential_options.h"
+#include "numerics/potential_kinds.h"
 #include "numerics/thread_workers.h"
 #include "platform/option_table.h"
 #include "platform/posix/standard_error.h"
@@ -33,11 +34,8 @@ std::string usage() {
   return "talvorin levels " + usage_options({potential_option_rows(), kLevelsRows});
 }
 
-std::string potential_name(const PotentialInputs& p) {
-  if (p.pot == 1_r) return "hydrogen-like";
-  if (p.pot == 2_r) return "Velarquin";
-  return "Green-Sellin-Zachor";
-}
+// The question's kind: the options give a potential of a kind.
+const PotentialKind& kind_of(const LevelQuestion& q) { return *potential_kind_of(q.potential.pot); }
 
 // The parameters of the question, as (name, text) pairs, in the options'
 // order. In JSON the electron count N is "electrons", apart from each
@@ -47,15 +45,9 @@ std::vector<std::pair<std::string, std::string>> parameters(const LevelQuestion&
   const PotentialInputs& p = q.potential;
   list.emplace_back("potential", shortest_text(p.pot));
   list.emplace_back("z", shortest_text(p.Z));
-  if (p.pot == 2_r) {
-    list.emplace_back("a", shortest_text(p.A));
-    list.emplace_back("a1", shortest_text(p.a1));
-    list.emplace_back("a2", shortest_text(p.a2));
-  }
-  if (p.pot == 3_r) {
-    list.emplace_back("h", shortest_text(p.H));
-    list.emplace_back("d", shortest_text(p.D));
-    list.emplace_back(json ? "electrons" : "n", shortest_text(p.N));
+  for (const PotentialParameterInfo& parameter : kind_of(q).parameters) {
+    list.emplace_back(json ? parameter.json_name : parameter.option.substr(2),
+                      shortest_text(p.*parameter.field));
   }
   list.emplace_back("l", std::to_string(q.l));
   if (q.points) list.emplace_back("points", shortest_text(*q.points));
@@ -71,7 +63,7 @@ std::vector<std::pair<std::string, std::string>> parameters(const LevelQuestion&
 std::vector<std::string> column_names(const LevelQuestion& q) {
   std::vector<std::string> names = {"n",      "l",    "nodes",  "energy",  "grid_energy",
                                     "points", "rmax", "mean_r", "mean_r2", "r_of_max"};
-  if (q.potential.pot == 1_r) names.emplace_back("exact");
+  if (kind_of(q).exact_energy != nullptr) names.emplace_back("exact");
   names.emplace_back("fit");
   return names;
 }
@@ -106,10 +98,8 @@ std::vector<std::string> columns(const LevelQuestion& q, const BoundState& s,
       significant_text(s.mean_r, 9),
       significant_text(s.mean_r2, 9),
       significant_text(s.r_of_max, 9)};
-  if (q.potential.pot == 1_r) {
-    const double z = q.potential.Z.value();
-    values.push_back(significant_kept_text(-z * z / (2.0 * s.n * s.n), 9));
-  }
+  if (const auto exact_energy = kind_of(q).exact_energy)
+    values.push_back(significant_kept_text(exact_energy(q.potential, s.n), 9));
   values.push_back(fit_text(s.fit));
   return values;
 }
@@ -173,7 +163,7 @@ std::string why_not_held(const BoundState& s) {
 
 std::string table(const LevelsRequest& request, const std::vector<BoundState>& states) {
   const LevelQuestion& q = request.question;
-  std::string text = "# " + potential_name(q.potential) + " potential:";
+  std::string text = "# " + std::string(kind_of(q).name) + " potential:";
   for (const auto& [name, value] : parameters(q, false))
     text.append(" ").append(name).append("=").append(value);
   text += "\n";
@@ -283,13 +273,9 @@ LevelsRequest parse_levels_arguments(std::span<const std::string_view> arguments
     q.l = *choice.l;
     q.points = choice.points;
     q.rmax = choice.rmax;
-    if (given.has("--count"))
-      q.count = whole_value("--count", given.value("--count"), 1, kMostLevels);
-    if (given.has("--emin")) {
-      const std::string_view text = given.value("--emin");
-      q.emin = dialogue_number("--emin", text);
-      if (!(q.emin < 0_r)) out_of_range("--emin", text, "below 0");
-    }
+    const StateSelection selection = read_state_selection(given);
+    q.count = selection.count;
+    if (selection.emin) q.emin = *selection.emin;
     if (given.has("--format")) {
       constexpr LevelFormat kFormats[] = {LevelFormat::Table, LevelFormat::Csv, LevelFormat::Json};
       request.format =

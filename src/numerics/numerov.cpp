@@ -8,6 +8,8 @@
 #include <optional>
 #include <type_traits>
 
+#include "numerics/potential_kinds.h"
+
 namespace talvorin {
 
 namespace {
@@ -27,34 +29,12 @@ Extended next_index(Extended i, Real step) { return i + step; }
 // The literal constants of the stages. They are named here because clang
 // does not evaluate a consteval literal inside a function template.
 constexpr Real zero = 0_r;
-constexpr Real half = 0.5_r;
 constexpr Real one = 1_r;
 constexpr Real two = 2_r;
-constexpr Real three = 3_r;
 constexpr Real five = 5_r;
 constexpr Real twelve = 12_r;
-constexpr Real seventy_five = 75_r;
 constexpr Real thousand = 1000_r;
 constexpr Real minus_one = Real(-1.0f);
-
-// The Velarquin potential: the effective charge runs from Z + 0.5 at the
-// origin to 1 far out. The order of the operations is part of the result.
-template <class Radius>
-Extended velarquin(const PotentialInputs& p, Radius r) {
-  const Extended z_less_half = p.Z - half;
-  const Extended inner = exponential(-p.a1 * r) * p.A;
-  const Extended outer = (one - p.A) * exponential(-p.a2 * r);
-  return -((inner + outer) * z_less_half + one) / r;
-}
-
-// The Green–Sellin–Zachor potential; r / D is computed afresh in the test
-// and in the formula, and exactly 75 takes the asymptotic branch.
-template <class Radius>
-Extended green_sellin_zachor(const PotentialInputs& p, Radius r) {
-  if (r / p.D >= seventy_five) return -(p.Z - p.N + one) / r;
-  const Extended screening = (p.N - one) / (p.H * (exponential(r / p.D) - one) + one);
-  return -((p.Z - p.N + one) + screening) / r;
-}
 
 // (L + 1) / r² · L. For L = 0 and a finite r ≠ 0 of a Real record the
 // quotient is finite and positive (a Real's square neither overflows nor
@@ -69,17 +49,27 @@ Extended centrifugal_term(const Record& rec) {
   return (rec.L + one) / power(rec.r, two) * rec.L;
 }
 
+// V at the record's radius by the kind's formula, for the radius of either
+// record.
+template <class Record>
+Extended potential_value(const PotentialKind& kind, const Record& rec) {
+  if constexpr (std::is_same_v<decltype(rec.r), Real>) {
+    return kind.potential_at(rec.potential, rec.r);
+  } else {
+    return kind.potential_at_extended(rec.potential, rec.r);
+  }
+}
+
+// V (unless the potential is of no kind, which keeps V as it is) and F.
+template <class Record>
+void evaluate_with(const PotentialKind* kind, Record& rec) {
+  if (kind != nullptr) set(rec.V, potential_value(*kind, rec));
+  set(rec.F, centrifugal_term(rec) - two * rec.E + two * rec.V);
+}
+
 template <class Record>
 void evaluate_at_r(Record& rec) {
-  const PotentialInputs& potential = rec.potential;
-  if (potential.pot == one) {
-    set(rec.V, -potential.Z / rec.r);
-  } else if (potential.pot == two) {
-    set(rec.V, velarquin(potential, rec.r));
-  } else if (potential.pot == three) {
-    set(rec.V, green_sellin_zachor(potential, rec.r));
-  }
-  set(rec.F, centrifugal_term(rec) - two * rec.E + two * rec.V);
+  evaluate_with(potential_kind_of(rec.potential.pot), rec);
 }
 
 template <class Record>
@@ -98,7 +88,7 @@ std::uint32_t bits_of(Real x) { return x.bits(); }
 ExtendedBits bits_of(Extended x) { return x.bits(); }
 
 // The evaluations of the inward integration. There nothing that V and F
-// depend on changes but r (a `pot` other than 1, 2 or 3 keeps V as it is
+// depend on changes but r (a `pot` of no kind keeps V as it is
 // throughout), and every radius comes three times: as r(i−1) of a point,
 // then as r(i) and r(i+1) of the next two. V and F are a function of the
 // radius there, so the values of the last three radii are kept and given
@@ -108,6 +98,9 @@ ExtendedBits bits_of(Extended x) { return x.bits(); }
 template <class Record>
 class InwardEvaluations {
  public:
+  // The potential's kind is found once: nothing changes it on the way in.
+  explicit InwardEvaluations(const Record& rec) : kind_(potential_kind_of(rec.potential.pot)) {}
+
   void evaluate_at(Record& rec) {
     const auto r_bits = bits_of(rec.r);
     for (std::size_t k = 0; k < evaluated_.size(); ++k) {
@@ -118,7 +111,7 @@ class InwardEvaluations {
         return;
       }
     }
-    evaluate_at_r(rec);
+    evaluate_with(kind_, rec);
     // A new radius takes a free place, else that of the radius used last:
     // the largest one of the point before, which no later point has.
     std::size_t place = last_used_;
@@ -140,6 +133,7 @@ class InwardEvaluations {
 
  private:
   using Field = decltype(Record::r);
+  const PotentialKind* kind_;
   struct Evaluated {
     decltype(bits_of(Field{})) r_bits = {};
     Field V = {};
@@ -152,7 +146,7 @@ class InwardEvaluations {
 
 template <class Record>
 void integrate_inward(Record& rec, ProgressCounter* progress) {
-  InwardEvaluations<Record> evaluations;
+  InwardEvaluations<Record> evaluations(rec);
   // 1 − h²·F / 12, the outer weights cm and cp.
   const auto outer_weight = [&] { return one - evaluations.h_squared(rec) * rec.F / twelve; };
   for (set(rec.i, rec.npts - one); rec.i >= two; rec.i = next_index(rec.i, minus_one)) {

@@ -4,7 +4,7 @@
 // A front end keeps one NumerovRecord for the calculations of a run: the
 // inputs it asked for (the grid, the potential, L, E, the outer radius),
 // the point array, and the fields the stages write, V among them, which a
-// `pot` other than 1, 2 or 3 keeps from one evaluation (and calculation)
+// `pot` of no potential kind keeps from one evaluation (and calculation)
 // to the next. It calls the three stages in order for each calculation:
 //   start_values()  h and the two outermost points; false when the outer
 //                   value underflows (the dialogue then asks for a new radius)
@@ -38,7 +38,7 @@ template <class Number, class Points>
 struct NumerovFields {
   // Inputs, as the front end asked for them.
   Number npts;                // number of grid intervals, odd
-  PotentialInputs potential;  // pot, Z and the parameters of potentials 2 and 3
+  PotentialInputs potential;  // pot, Z and the parameters of its kind
   Real L;                     // angular momentum
   Number E;                   // trial energy
   Real Rmax;                  // outer radius
@@ -60,8 +60,9 @@ struct NumerovFields {
 // dialogue's limits.
 using NumerovRecord = NumerovFields<Real, PointArray>;
 
-// V and F at the radius stored in `record.r`, for the potential
-// `record.potential.pot`. A `pot` other than 1, 2 or 3 leaves V as it is.
+// V and F at the radius stored in `record.r`, for the potential kind
+// `record.potential.pot` (numerics/potential_kinds.h). A `pot` of no kind
+// leaves V as it is.
 // Returns F.
 Real evaluate(NumerovRecord& record);
 

@@ -8,10 +8,10 @@
 namespace talvorin {
 
 struct PotentialInputs {
-  Real pot;        // 1 hydrogen-like, 2 Velarquin, 3 Green–Sellin–Zachor; not validated
+  Real pot;        // the kind's number (numerics/potential_kinds.h); not validated
   Real Z;          // nuclear charge
-  Real A, a1, a2;  // parameters of potential 2
-  Real H, D, N;    // parameters of potential 3 (N: electrons of the atom)
+  Real A, a1, a2;  // parameters of the Velarquin potential
+  Real H, D, N;    // parameters of the Green–Sellin–Zachor potential (N: electrons of the atom)
 };
 
 }  // namespace talvorin

@@ -1,6 +1,5 @@
 #include "numerics/potential_bounds.h"
 
-#include <algorithm>
 #include <bit>
 #include <cassert>
 #include <cmath>
@@ -42,75 +41,35 @@ double PotentialFunction::at(double r) {
 
 namespace {
 
-double to_double(Real x) { return static_cast<double>(x.value()); }
-
-// 1 + (Z − 0.5)·u(r), u = A·e^(−a1·r) + (1 − A)·e^(−a2·r): a sum of two
-// decaying exponentials, u(0) = 1, with at most one extremum between, as
-// wide as its decay lengths; sampled across them.
-Charges velarquin_charges(const PotentialInputs& p) {
-  const double z = to_double(p.Z);
-  const double a = to_double(p.A);
-  const double a1 = to_double(p.a1);
-  const double a2 = to_double(p.a2);
-  const auto u = [&](double r) { return a * std::exp(-a1 * r) + (1 - a) * std::exp(-a2 * r); };
-  double most = 1;
-  double least = 1;
-  const double far = (a1 == 0 ? a : 0) + (a2 == 0 ? 1 - a : 0);
-  most = std::max(most, far);
-  least = std::min(least, far);
-  const double fast = std::max(a1, a2);
-  const double slow = std::min(a1 > 0 ? a1 : a2, a2 > 0 ? a2 : a1);
-  if (fast > 0) {
-    // NOLINTNEXTLINE(clang-analyzer-security.FloatLoopCounter): a sweep bounded by radius
-    for (double r = 1e-4 / fast; r < 1e4 / slow; r *= 1.05) {
-      most = std::max(most, u(r));
-      least = std::min(least, u(r));
-    }
+// Whether the value breaks the rule.
+bool breaks(SignRule rule, Real value) {
+  switch (rule) {
+    case SignRule::NotNegative:
+      return Extended(value) < 0_r;
+    case SignRule::Positive:
+      return !(value > 0_r);
+    case SignRule::Any:
+      break;
   }
-  const double scale = z - 0.5;
-  Charges c;
-  c.largest = 1 + std::max(scale * most, scale * least);
-  c.smallest = 1 + std::min(scale * most, scale * least);
-  c.origin = 1 + scale;
-  return c;
+  return false;
 }
-
-bool negative(Extended x) { return x < 0_r; }
 
 }  // namespace
 
 Charges charges_of(const PotentialInputs& p) {
-  const double z = to_double(p.Z);
-  Charges c;
-  if (p.pot == 1_r) {
-    c.largest = c.smallest = c.origin = z;
-  } else if (p.pot == 2_r) {
-    c = velarquin_charges(p);
-  } else if (p.pot == 3_r) {
-    // (Z − N + 1) + (N − 1)·s(r), the screening s falling from 1 to 0.
-    const double outer = z - to_double(p.N) + 1;
-    c.largest = std::max(z, outer);
-    c.smallest = std::min(z, outer);
-    c.origin = z;
-  }
-  return c;
+  const PotentialKind* kind = potential_kind_of(p.pot);
+  return kind != nullptr ? kind->charges(p) : Charges{};
 }
 
 std::optional<WrongSign> wrong_sign(const PotentialInputs& p) {
-  const auto refuse = [](PotentialParameter parameter, Real value) {
-    return WrongSign{parameter, value};
-  };
-  if (!(p.Z > 0_r)) return refuse(PotentialParameter::Z, p.Z);
-  if (p.pot == 2_r) {
-    // exp(−a·r) with a < 0 would grow without bound, and the potential with it.
-    if (negative(p.a1)) return refuse(PotentialParameter::A1, p.a1);
-    if (negative(p.a2)) return refuse(PotentialParameter::A2, p.a2);
-  }
-  if (p.pot == 3_r) {
-    // With H < 0 the screening passes through 0, a pole; H = 0 screens nothing.
-    if (!(p.H > 0_r)) return refuse(PotentialParameter::H, p.H);
-    if (!(p.D > 0_r)) return refuse(PotentialParameter::D, p.D);
-    if (!(p.N > 0_r)) return refuse(PotentialParameter::N, p.N);
+  const PotentialParameterInfo& charge = nuclear_charge_parameter();
+  if (breaks(charge.sign, p.*charge.field)) return WrongSign{&charge, p.*charge.field};
+  const PotentialKind* kind = potential_kind_of(p.pot);
+  if (kind == nullptr) return std::nullopt;
+  for (const PotentialParameterInfo& parameter : kind->parameters) {
+    if (breaks(parameter.sign, p.*parameter.field)) {
+      return WrongSign{&parameter, p.*parameter.field};
+    }
   }
   return std::nullopt;
 }

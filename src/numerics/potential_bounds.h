@@ -8,6 +8,7 @@
 
 #include "numerics/numerov.h"
 #include "numerics/potential.h"
+#include "numerics/potential_kinds.h"
 #include "numerics/real.h"
 
 namespace talvorin {
@@ -25,27 +26,14 @@ class PotentialFunction {
   ExtendedNumerovRecord rec_;
 };
 
-struct Charges {
-  double largest = 0;   // the supremum of −r·V(r) over r > 0
-  double smallest = 0;  // its infimum
-  double origin = 0;    // its limit at r → 0
-};
-
+// The bounds of −r·V(r) by the potential's kind; none (all 0) for a
+// potential of no kind.
 Charges charges_of(const PotentialInputs& p);
 
-// A parameter of the potential, as the failures of the search name it.
-enum class PotentialParameter : unsigned char {
-  Z,   // the nuclear charge: positive
-  A1,  // potential 2's decay constants: not negative
-  A2,
-  H,  // potential 3's screening: positive
-  D,  // its screening length: positive
-  N,  // its electrons: positive
-};
-
-// The first parameter of a wrong sign and its value, or none.
+// The first parameter of a wrong sign by its sign rule (Z, then the kind's
+// in their order) and its value, or none.
 struct WrongSign {
-  PotentialParameter parameter = PotentialParameter::Z;
+  const PotentialParameterInfo* parameter = &nuclear_charge_parameter();
   Real value;
 };
 std::optional<WrongSign> wrong_sign(const PotentialInputs& p);

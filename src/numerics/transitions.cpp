@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "numerics/potential_kinds.h"
 #include "numerics/real.h"
 
 namespace talvorin {
@@ -17,14 +18,8 @@ int larger_l(int l_lower, int l_upper) { return std::max(l_lower, l_upper); }
 }  // namespace
 
 double asymptotic_charge(const PotentialInputs& p) {
-  const double z = to_double(p.Z);
-  if (p.pot == 2_r) {
-    const double a = to_double(p.A);
-    const double undecayed = (to_double(p.a1) == 0 ? a : 0) + (to_double(p.a2) == 0 ? 1 - a : 0);
-    return 1 + (z - 0.5) * undecayed;
-  }
-  if (p.pot == 3_r) return z - to_double(p.N) + 1;
-  return z;
+  const PotentialKind* kind = potential_kind_of(p.pot);
+  return kind != nullptr ? kind->charge_far_out(p) : to_double(p.Z);
 }
 
 double wavenumber_cm(double energy_hartree) {

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "numerics/potential_kinds.h"
 #include "results/number_forms.h"
 #include "results/output_items.h"
 
@@ -54,8 +55,6 @@ std::string time_text(const TimeOfDay& time) {
   append_padded(text, seconds % 60, 2);
   return text;
 }
-
-bool is_equal(Real a, Real b) { return Extended(a) == Extended(b); }
 
 }  // namespace
 
@@ -158,34 +157,23 @@ void write_results(ResultsFile& file, std::string_view file_name, const NumerovR
 
   write_text(file, "Solucion ecuaci\xa2n Schrodinger por m\x82todo de Numerov (V 2.1)",
              Ending::LineEnd);
-  const bool hydrogen_like = is_equal(potential.pot, 1_r);
-  const bool velarquin = is_equal(potential.pot, 2_r);
-  const bool green_sellin_zachor = is_equal(potential.pot, 3_r);
-  if (hydrogen_like) write_text(file, "Potencial Hidrogenoide Z/r", Ending::LineEnd);
-  if (velarquin) write_text(file, "Potencial de Velarquin", Ending::LineEnd);
-  if (green_sellin_zachor) write_text(file, "Potencial de Green-Sellin-Zachor", Ending::LineEnd);
+  const PotentialKind* kind = potential_kind_of(potential.pot);
+  if (kind != nullptr) write_text(file, kind->results_header, Ending::LineEnd);
 
-  write_text(file, "Carga nuclear Z=", Ending::None);
-  write_number(file, potential.Z, Ending::ZoneMove);
+  const PotentialParameterInfo& charge = nuclear_charge_parameter();
+  write_text(file, charge.results_line, Ending::None);
+  write_number(file, potential.*charge.field, Ending::ZoneMove);
   write_text(file, "Momento angular L=", Ending::None);
   write_number(file, solver.L, Ending::None);
   write_text(file, " (todos valores en u.a.)", Ending::LineEnd);
 
-  // The parameters of potentials 2 and 3, one line each: the text, then
-  // the value in free form.
-  const auto write_parameter = [&](std::string_view text, Real value) {
-    write_text(file, text, Ending::None);
-    write_number(file, value, Ending::LineEnd);
-  };
-  if (velarquin) {
-    write_parameter(" Parametro A del potencial=", potential.A);
-    write_parameter(" Parametro a1 del potencial=", potential.a1);
-    write_parameter(" Parametro a2 del potencial=", potential.a2);
-  }
-  if (green_sellin_zachor) {
-    write_parameter(" Parametro H del potencial=", potential.H);
-    write_parameter(" Parametro D del potencial=", potential.D);
-    write_parameter(" Numero de electrones en el atomo N=", potential.N);
+  // The parameters of the kind, one line each: the text, then the value in
+  // free form.
+  if (kind != nullptr) {
+    for (const PotentialParameterInfo& parameter : kind->parameters) {
+      write_text(file, parameter.results_line, Ending::None);
+      write_number(file, potential.*parameter.field, Ending::LineEnd);
+    }
   }
 
   write_text(file, "Energia E=", Ending::None);

@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "numerics/potential_kinds.h"
 #include "results/listing_texts.h"
 #include "spectrum/spectrum_listing.h"
 
@@ -168,12 +169,12 @@ ColourNumber visible_line_colour(double wavelength_nm) {
 
 std::string grotrian_title(const PotentialInputs& p) {
   std::string text = "Grotrian  potencial " + shortest_text(p.pot) + "  Z=" + shortest_text(p.Z);
-  if (p.pot == 2_r) {
-    text +=
-        " A=" + shortest_text(p.A) + " a1=" + shortest_text(p.a1) + " a2=" + shortest_text(p.a2);
-  }
-  if (p.pot == 3_r) {
-    text += " H=" + shortest_text(p.H) + " D=" + shortest_text(p.D) + " N=" + shortest_text(p.N);
+  if (const PotentialKind* kind = potential_kind_of(p.pot)) {
+    for (const PotentialParameterInfo& parameter : kind->parameters)
+      text.append(" ")
+          .append(parameter.symbol)
+          .append("=")
+          .append(shortest_text(p.*parameter.field));
   }
   return text;
 }

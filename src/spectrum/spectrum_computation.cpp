@@ -6,6 +6,7 @@
 
 #include "base/run_time_error.h"
 #include "dialogue/level_failure_text.h"
+#include "numerics/potential_kinds.h"
 #include "numerics/radial_functions.h"
 #include "results/listing_texts.h"
 
@@ -79,8 +80,10 @@ void SpectrumComputation::finish() {
     listed.push_back({.n = s.n, .l = s.l, .energy = s.energy, .core = false});
   }
   // A screened atom's core is filled by its other electrons.
-  if (question_.potential.pot == 3_r) {
-    const auto electrons = static_cast<int>(std::lround(question_.potential.N.value()));
+  const PotentialKind* kind = potential_kind_of(question_.potential.pot);
+  if (kind != nullptr && kind->electrons != nullptr) {
+    const Real count = question_.potential.*kind->electrons;
+    const auto electrons = static_cast<int>(std::lround(count.value()));
     const std::vector<bool> core = core_levels(listed, electrons);
     for (std::size_t k = 0; k < listed.size(); ++k) listed[k].core = core[k];
   }

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "numerics/potential_kinds.h"
 #include "results/listing_texts.h"
 
 namespace talvorin {
@@ -17,23 +18,18 @@ constexpr int kIntegralDigits = 8;
 
 using Row = std::vector<std::string>;
 
-std::string potential_name(const PotentialInputs& p) {
-  if (p.pot == 1_r) return "hydrogen-like";
-  if (p.pot == 2_r) return "Velarquin";
-  return "Green-Sellin-Zachor";
-}
+// The potential's kind: the options give a potential of a kind.
+const PotentialKind& kind_of(const PotentialInputs& p) { return *potential_kind_of(p.pot); }
 
 std::string parameters_text(const SpectrumRequest& request, const Spectrum& spectrum) {
   const SpectrumQuestion& q = request.question;
   const PotentialInputs& p = q.potential;
   std::string text = "potential=" + shortest_text(p.pot) + " z=" + shortest_text(p.Z);
-  if (p.pot == 2_r) {
-    text +=
-        " a=" + shortest_text(p.A) + " a1=" + shortest_text(p.a1) + " a2=" + shortest_text(p.a2);
-  }
-  if (p.pot == 3_r) {
-    text += " h=" + shortest_text(p.H) + " d=" + shortest_text(p.D) + " n=" + shortest_text(p.N);
-  }
+  for (const PotentialParameterInfo& parameter : kind_of(p).parameters)
+    text.append(" ")
+        .append(parameter.option.substr(2))
+        .append("=")
+        .append(shortest_text(p.*parameter.field));
   text += " lmax=" + std::to_string(q.lmax);
   if (q.count) text += " count=" + std::to_string(*q.count);
   text += " emin=" + shortest_text(q.emin);
@@ -100,7 +96,7 @@ std::string aligned(const std::vector<Row>& rows) {
 }
 
 std::string table(const SpectrumRequest& request, const Spectrum& spectrum) {
-  std::string text = "# " + potential_name(request.question.potential) +
+  std::string text = "# " + std::string(kind_of(request.question.potential).name) +
                      " potential: " + parameters_text(request, spectrum) + "\n";
   std::vector<Row> levels = {{"state"}};
   for (const std::string& name : level_names()) levels.front().push_back(name);

@@ -77,13 +77,9 @@ SpectrumRequest parse_spectrum_arguments(std::span<const std::string_view> argum
     q.potential = read_potential_options(given, false).potential;
     if (given.has("--lmax"))
       q.lmax = whole_value("--lmax", given.value("--lmax"), 0, kLargestSpectrumL);
-    if (given.has("--count"))
-      q.count = whole_value("--count", given.value("--count"), 1, kMostLevels);
-    if (given.has("--emin")) {
-      const std::string_view text = given.value("--emin");
-      q.emin = dialogue_number("--emin", text);
-      if (!(q.emin < 0_r)) out_of_range("--emin", text, "below 0");
-    }
+    const StateSelection selection = read_state_selection(given);
+    q.count = selection.count;
+    if (selection.emin) q.emin = *selection.emin;
     if (given.has("--format")) {
       constexpr SpectrumFormat kFormats[] = {SpectrumFormat::Table, SpectrumFormat::Csv,
                                              SpectrumFormat::Json};

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "numerics/bound_states.h"
@@ -183,17 +184,17 @@ TEST(BoundStateSearch, FailuresAreData) {
     const char* why;
     LevelQuestion question;
     LevelFailure cause;
-    std::optional<PotentialParameter> parameter;
+    std::optional<std::string_view> parameter;  // its symbol
     std::optional<EminEvidence> evidence;
     double energy;  // the failure's energy, where it has one
   };
   const Row rows[] = {
-      {"a charge of the wrong sign", question_of(1, -2, 1), LevelFailure::WrongSign,
-       PotentialParameter::Z, std::nullopt, 0},
-      {"a screening length of the wrong sign", negative_d, LevelFailure::WrongSign,
-       PotentialParameter::D, std::nullopt, 0},
-      {"a decay constant of the wrong sign", negative_a2, LevelFailure::WrongSign,
-       PotentialParameter::A2, std::nullopt, 0},
+      {"a charge of the wrong sign", question_of(1, -2, 1), LevelFailure::WrongSign, "Z",
+       std::nullopt, 0},
+      {"a screening length of the wrong sign", negative_d, LevelFailure::WrongSign, "D",
+       std::nullopt, 0},
+      {"a decay constant of the wrong sign", negative_a2, LevelFailure::WrongSign, "a2",
+       std::nullopt, 0},
       {"emin below the lowest any state can lie", low_emin, LevelFailure::NoStateBelowEmin,
        std::nullopt, EminEvidence::BelowLowestBound, -0.5},
       {"a radius that holds no state", small_box, LevelFailure::NoStateBelowEmin, std::nullopt,
@@ -207,7 +208,7 @@ TEST(BoundStateSearch, FailuresAreData) {
     EXPECT_TRUE(stepper.done()) << row.why;
     const LevelSearchFailure& failure = stepper.failure();
     EXPECT_EQ(failure.cause, row.cause) << row.why;
-    if (row.parameter) EXPECT_EQ(failure.wrong_sign.parameter, *row.parameter) << row.why;
+    if (row.parameter) EXPECT_EQ(failure.wrong_sign.parameter->symbol, *row.parameter) << row.why;
     if (row.evidence) EXPECT_EQ(failure.evidence, *row.evidence) << row.why;
     if (row.energy != 0) EXPECT_NEAR(failure.energy / row.energy, 1, 1e-6) << row.why;
     const LevelSearch whole = search_bound_states(row.question);

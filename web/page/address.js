@@ -19,12 +19,13 @@
 //
 // Module.talvorinRun is { mode: 'dialogue' }, or { mode: 'explore' or
 // 'spectrum', values: [[name, value], ...] } (a flag's value null) with
-// the program's arguments,
-// or with `refused` naming what the page does not take.
+// the program's arguments, or with `refused` naming what the page does not
+// take (and `names`, the names it takes).
 'use strict';
 
 Module.talvorinRun = (function () {
-  const kPotentialNames = ['potential', 'z', 'a', 'a1', 'a2', 'h', 'd', 'n'];
+  // The potential's names: every kind's parameters (potential_kinds.js).
+  const kPotentialNames = ['potential'].concat(Module.talvorinPotentialKinds.names);
   const kCaseNames = {
     explore: kPotentialNames.concat(['l', 'points', 'rmax', 'e', 'step', 'view-rmax', 'density',
       'no-potential']),
@@ -47,9 +48,11 @@ Module.talvorinRun = (function () {
       name = decodeURIComponent(equals < 0 ? item : item.slice(0, equals));
       value = equals < 0 ? null : decodeURIComponent(item.slice(equals + 1));
     } catch (error) {
-      return { mode, values, arguments: [], refused: item };
+      return { mode, values, names: kCaseNames[mode], arguments: [], refused: item };
     }
-    if (!kCaseNames[mode].includes(name)) return { mode, values, arguments: [], refused: name };
+    if (!kCaseNames[mode].includes(name)) {
+      return { mode, values, names: kCaseNames[mode], arguments: [], refused: name };
+    }
     values.push([name, value]);
   }
   return { mode, values, names: kCaseNames[mode],

@@ -10,21 +10,62 @@
 Module.talvorinExploreForm = (function () {
   const dialog = document.getElementById('explore');
   const form = document.getElementById('explore-form');
-  const kPotentialNames = { 1: ['z'], 2: ['z', 'a', 'a1', 'a2'], 3: ['z', 'h', 'd', 'n'] };
+  const kKinds = Module.talvorinPotentialKinds;
   const kGridNames = ['l', 'points', 'rmax', 'e'];
+  // Each potential's names: Z, then its own parameters; and the group of
+  // its own fields, by its number.
+  const kPotentialNames = {};
+  const kGroups = {};
+  kKinds.kinds.forEach((kind) => {
+    kPotentialNames[kind.number] = ['z'].concat(kind.parameters.map((p) => p.name));
+  });
+
+  // A label and its decimal field, for the parameter `name`.
+  function parameterField(parent, name, label) {
+    const shown = document.createElement('label');
+    shown.htmlFor = 'explore-' + name;
+    shown.textContent = label;
+    const field = document.createElement('input');
+    field.id = 'explore-' + name;
+    field.name = name;
+    field.inputMode = 'decimal';
+    field.autocomplete = 'off';
+    parent.append(shown, field);
+  }
+
+  // The potentials' choices, then Z and a group of each potential's own
+  // parameters, shown while it is chosen, before L.
+  (function makePotentialFields() {
+    const select = form.elements.potential;
+    kKinds.kinds.forEach((kind) => select.add(new Option(kind.name, kind.number)));
+    const fields = document.createDocumentFragment();
+    parameterField(fields, 'z', kKinds.labels.z);
+    kKinds.kinds.forEach((kind) => {
+      if (kind.parameters.length === 0) return;
+      const group = document.createElement('fieldset');
+      group.dataset.potential = kind.number;
+      kind.parameters.forEach((p) => parameterField(group, p.name, p.label));
+      kGroups[kind.number] = group;
+      fields.append(group);
+    });
+    const lLabel = form.querySelector('label[for="explore-l"]');
+    lLabel.parentNode.insertBefore(fields, lLabel);
+    // The page's help names the same potentials.
+    document.getElementById('help-potentials').textContent =
+      kKinds.kinds.map((kind) => kind.name).join(', ');
+  })();
 
   function showPotentialFields() {
-    const potential = form.elements.potential.value;
-    for (const group of form.querySelectorAll('[data-potential]')) {
-      group.hidden = !group.dataset.potential.split(' ').includes(potential);
-    }
+    Object.values(kGroups).forEach((group) => { group.hidden = true; });
+    const chosen = kGroups[form.elements.potential.value];
+    if (chosen) chosen.hidden = false;
   }
 
   // The case `run` (Module.talvorinRun) started, else hydrogen's.
   function fill(run, sessionEnded) {
     form.reset();
     const given = run.mode !== 'dialogue' && run.refused === undefined ? run.values
-      : [['potential', '1'], ['z', '1'], ['l', '0']];
+      : [['potential', kKinds.kinds[0].number], ['z', '1'], ['l', '0']];
     for (const [name, value] of given) {
       const field = form.elements[name];
       if (!field) continue;

@@ -250,9 +250,7 @@ Module.talvorinPage = (function () {
       const spectrum = run.mode === 'spectrum';
       const formButton = spectrum ? '«Espectro…»' : '«Explorar…»';
       if (run.refused !== undefined) {
-        const names = spectrum ? 'potential, z, a, a1, a2, h, d, n, lmax, count'
-          : 'potential, z, a, a1, a2, h, d, n, l, points, rmax, e, step, view-rmax, density, ' +
-            'no-potential';
+        const names = run.names.join(', ');
         showRefusal(spectrum ? 'El enlace no es un caso del espectro:'
           : 'El enlace no es un caso del explorador:',
         `«${run.refused}» no es uno de sus parámetros (${names}). ${formButton} abre el ` +

@@ -23,20 +23,12 @@ Module.talvorinRefusal = (function () {
   ];
 
   // Why a parameter cannot start a search, as the program words it after
-  // the parameter's value.
-  const kWhys = [
-    [/^is not a nuclear charge: it must be positive$/,
-      () => 'no es una carga nuclear, que debe ser positiva'],
-    [/^must not be negative: exp\(-(\w+)\*r\) would grow without bound and the potential with it$/,
-      (name) => `no puede ser negativo: exp(−${name}·r) crecería sin límite, y el potencial con él`],
-    [/^must be positive: with H < 0 .*$/,
-      () => 'debe ser positivo: con H < 0 el apantallamiento H·(exp(r/D) − 1) + 1 pasa por 0, ' +
-        'un polo sin estado más bajo, y con H = 0 no apantalla nada'],
-    [/^must be positive: D is the screening length$/,
-      () => 'debe ser positivo: D es la longitud de apantallamiento'],
-    [/^must be positive: N counts the atom's electrons$/,
-      () => 'debe ser positivo: N cuenta los electrones del átomo'],
-  ];
+  // the parameter's value, and as the page does (the potential kinds' own
+  // words, potential_kinds.js).
+  function why(text) {
+    const pair = Module.talvorinPotentialKinds.whys.find((words) => words[0] === text);
+    return pair ? pair[1] : null;
+  }
 
   function translated(forms, text) {
     for (const form of forms) {
@@ -79,9 +71,9 @@ Module.talvorinRefusal = (function () {
       const cause = match[1];
       const anyway = 'Con «E» y «Rmax» dados en el formulario se explora de todos modos.';
       const parameter = /^--(\w+)=(\S+) (.*)$/.exec(cause);
-      const why = parameter && translated(kWhys, parameter[3]);
-      if (why) {
-        return `${field(parameter[1])} = ${parameter[2]}: ${why}, y así no hay ningún estado ` +
+      const told = parameter && why(parameter[3]);
+      if (told) {
+        return `${field(parameter[1])} = ${parameter[2]}: ${told}, y así no hay ningún estado ` +
           `del que partir. ${anyway}`;
       }
       return `No hay ningún estado del que partir (${cause}). ${anyway}`;
