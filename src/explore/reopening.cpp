@@ -1,8 +1,6 @@
 #include "explore/reopening.h"
 
 #include <charconv>
-#include <locale>
-#include <sstream>
 #include <string>
 #include <utility>
 
@@ -14,23 +12,13 @@ namespace talvorin {
 
 namespace {
 
-// The fewest significant digits of `x` that read back as that very double
-// in every locale, as --view-rmax reads it.
+// The shortest text that reads back as that very double (std::to_chars
+// without a precision: the fewest digits, plain or with an exponent,
+// whichever is shorter), the same in every locale, as --view-rmax reads it.
 std::string shortest_double_text(double x) {
-  constexpr int kMostDigits = 17;  // tell every double from its neighbours
-  std::string text;
-  for (int digits = 1; digits <= kMostDigits; ++digits) {
-    char written[40];
-    const std::to_chars_result end =
-        std::to_chars(written, written + sizeof written, x, std::chars_format::general, digits);
-    text.assign(written, end.ptr);
-    std::istringstream in(text);
-    in.imbue(std::locale::classic());
-    double back = 0;
-    in >> back;
-    if (back == x) break;
-  }
-  return text;
+  char written[40];
+  const std::to_chars_result end = std::to_chars(written, written + sizeof written, x);
+  return std::string(written, end.ptr);
 }
 
 }  // namespace

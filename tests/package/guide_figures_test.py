@@ -24,7 +24,8 @@ gives today.
   explorer      the explorer chapter: a screened atom's grid and start, and
                 the energies one step either side of hydrogen's 2s, read
                 from the dialogue the explorer's C hands them to, and the
-                3s Tab and Enter mark on the guide's sodium grid
+                3s Tab and Enter mark on the guide's sodium grid, and the
+                command line O writes after Tab and Up
 """
 import csv
 import io
@@ -707,6 +708,16 @@ def explorer_chapter():
         rows = list(csv.DictReader(io.StringIO(pathlib.Path(work, "3s.csv").read_text(
             encoding="ascii"))))
     check_printed("the 3s one Tab and Enter mark", tab[1], rows[0]["E"])
+    # The command line O writes after Tab and Up, as the guide prints it.
+    reopening = sentence_with(r"here after Tab and Up (talvorin explore (?:--\S+ ?)+)")
+    with tempfile.TemporaryDirectory() as work:
+        script = pathlib.Path(work, "keys.txt")
+        script.write_text("{Tab}{Up}O{Esc}", encoding="ascii")
+        written = subprocess.run([talvorin, "explore", *on_guide_grid, "--display=none",
+                                  f"--keys={script}"], cwd=work, check=True,
+                                 capture_output=True, text=True).stderr.strip()
+    if written != reopening[1].strip():
+        fail(f"O after Tab and Up: the guide says {reopening[1]!r}, the explorer writes {written!r}")
 
 
 scenarios = {"grid-error": grid_error, "error-plot": error_plot, "mean-radii": mean_radii,
