@@ -15,6 +15,7 @@
 // double, each assignment rounded once to a float; x² is 2^(2·log2 |x|) and
 // exp(x) 2^(x·log2 e), by the processor's FYL2X, F2XM1 and FSCALE; three
 // evaluations of the potential a step, none kept for the next.
+#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -169,16 +170,19 @@ struct Solver {
   }
 };
 
-// The exact decimal digits of |x| (x not 0), rounded to `count` significant
-// digits with halves away from zero and without trailing zeros, and k with
-// |x| = 0.d1…dn × 10^k.
+// The decimal digits of |x| (x not 0) rounded to `count` significant
+// digits with halves away from zero, without trailing zeros, and k with
+// |x| = 0.d1…dn × 10^k. printf, rounding toward zero, gives the exact first
+// count + 1 digits; the last of them decides.
 std::string rounded_digits(float x, int count, int& k) {
-  char exact[160];
-  std::snprintf(exact, sizeof exact, "%.120e", std::fabs(static_cast<double>(x)));
+  char exact[48];
+  const int rounding = std::fegetround();
+  std::fesetround(FE_TOWARDZERO);
+  std::snprintf(exact, sizeof exact, "%.*e", count, std::fabs(static_cast<double>(x)));
+  std::fesetround(rounding);
   std::string digits(1, exact[0]);
-  const char* after_point = exact + 2;
   const char* exponent = std::strchr(exact, 'e');
-  digits.append(after_point, exponent);
+  digits.append(static_cast<const char*>(exact) + 2, exponent);
   k = std::atoi(exponent + 1) + 1;
   const bool up = digits[static_cast<std::size_t>(count)] >= '5';
   digits.resize(static_cast<std::size_t>(count));
