@@ -99,8 +99,10 @@ class ModuleWindow final : public WindowBackEnd {
  private:
   static const ModuleWindow& of(void* context) { return *static_cast<ModuleWindow*>(context); }
 
-  static const std::uint8_t* pixels(void* context) { return of(context).screen_.pixels().data(); }
-  static void palette(void* context, std::uint8_t rgb[3 * kPaletteSize]) {
+  static const std::uint8_t* pixels(void* context) noexcept {
+    return of(context).screen_.pixels().data();
+  }
+  static void palette(void* context, std::uint8_t rgb[3 * kPaletteSize]) noexcept {
     const std::array<Rgb, kPaletteSize> colours = of(context).screen_.palette();
     for (int i = 0; i < kPaletteSize; ++i) {
       rgb[3 * i] = colours[i].red;
@@ -108,15 +110,18 @@ class ModuleWindow final : public WindowBackEnd {
       rgb[3 * i + 2] = colours[i].blue;
     }
   }
-  static std::uint64_t change_count(void* context) { return of(context).screen_.change_count(); }
-  static void rows_changed_since(void* context, std::uint64_t count, int* top, int* bottom) {
+  static std::uint64_t change_count(void* context) noexcept {
+    return of(context).screen_.change_count();
+  }
+  static void rows_changed_since(void* context, std::uint64_t count, int* top,
+                                 int* bottom) noexcept {
     const PixelRows rows = of(context).screen_.rows_changed_since(count);
     *top = rows.top;
     *bottom = rows.bottom;
   }
   // Called from inside the module: what the screenshot throws is kept, to
   // be thrown again once the module's call has returned.
-  static void take_screenshot(void* context) {
+  static void take_screenshot(void* context) noexcept {
     auto& window = *static_cast<ModuleWindow*>(context);
     try {
       window.take_screenshot_();

@@ -27,7 +27,7 @@ static_assert(sizeof(Key::Kind) == sizeof(TalvorinWindowKey::kind));
 
 // Runs `call`, giving whether it ran out of memory.
 template <class Call>
-int guarded(Call call) {
+int guarded(Call call) noexcept {
   try {
     call();
     return TALVORIN_WINDOW_DONE;
@@ -36,14 +36,14 @@ int guarded(Call call) {
   }
 }
 
-void copy_error(const std::string& text, char* error, std::size_t error_size) {
+void copy_error(const std::string& text, char* error, std::size_t error_size) noexcept {
   if (error == nullptr || error_size == 0) return;
   const std::size_t length = text.size() < error_size - 1 ? text.size() : error_size - 1;
   std::memcpy(error, text.data(), length);
   error[length] = '\0';
 }
 
-int can_open() {
+int can_open() noexcept {
   try {
     return WindowDisplay::can_open() ? 1 : 0;
   } catch (...) {
@@ -52,7 +52,7 @@ int can_open() {
 }
 
 TalvorinWindow* open(const TalvorinWindowScreen* screen, int keyboard_in_use, char* error,
-                     std::size_t error_size) {
+                     std::size_t error_size) noexcept {
   try {
     return new TalvorinWindow{WindowDisplay(*screen, keyboard_in_use != 0), {}, 0};
   } catch (const StartupError& failure) {
@@ -65,25 +65,26 @@ TalvorinWindow* open(const TalvorinWindowScreen* screen, int keyboard_in_use, ch
   return nullptr;
 }
 
-void close(TalvorinWindow* window) { delete window; }
+void close(TalvorinWindow* window) noexcept { delete window; }
 
-int screen_changed(TalvorinWindow* window) {
+int screen_changed(TalvorinWindow* window) noexcept {
   return guarded([window] { window->display.screen_changed(); });
 }
-int ring(TalvorinWindow* window) {
+int ring(TalvorinWindow* window) noexcept {
   return guarded([window] { window->display.ring(); });
 }
-int show_now(TalvorinWindow* window) {
+int show_now(TalvorinWindow* window) noexcept {
   return guarded([window] { window->display.show_now(); });
 }
-int handle_events(TalvorinWindow* window) {
+int handle_events(TalvorinWindow* window) noexcept {
   return guarded([window] { window->display.handle_events(); });
 }
-void restore(TalvorinWindow* window) { window->display.restore(); }
+void restore(TalvorinWindow* window) noexcept { window->display.restore(); }
 
-int closed(const TalvorinWindow* window) { return window->display.closed() ? 1 : 0; }
+int closed(const TalvorinWindow* window) noexcept { return window->display.closed() ? 1 : 0; }
 
-std::size_t take_keys(TalvorinWindow* window, TalvorinWindowKey* keys, std::size_t capacity) {
+std::size_t take_keys(TalvorinWindow* window, TalvorinWindowKey* keys,
+                      std::size_t capacity) noexcept {
   if (window->keys_taken == window->keys.size()) {
     window->keys.clear();
     window->keys_taken = 0;
@@ -101,17 +102,17 @@ std::size_t take_keys(TalvorinWindow* window, TalvorinWindowKey* keys, std::size
   return count;
 }
 
-void wait_for_event(TalvorinWindow* window, int timeout_ms) {
+void wait_for_event(TalvorinWindow* window, int timeout_ms) noexcept {
   window->display.wait_for_event(timeout_ms);
 }
 
-int screenshot_taken(TalvorinWindow* window, int saved, const char* detail) {
+int screenshot_taken(TalvorinWindow* window, int saved, const char* detail) noexcept {
   return guarded([window, saved, detail] {
     window->display.screenshot_taken({.saved = saved != 0, .detail = detail});
   });
 }
 
-int wait_readable(TalvorinWindow* window, int fd, int timeout_ms) {
+int wait_readable(TalvorinWindow* window, int fd, int timeout_ms) noexcept {
   return window->display.wait_readable(fd, timeout_ms) ? 1 : 0;
 }
 
