@@ -14,6 +14,8 @@
 #                     without the window, --display=window exits with 2
 #     sdl-missing     the same with the module there but the SDL library it
 #                     needs missing
+#     other-build     the same with a module whose table names another
+#                     version of the program
 #     installed       `cmake --install` lays out the module where the
 #                     installed program finds it
 set -euo pipefail
@@ -81,13 +83,16 @@ program_alone() {
 }
 
 # Auto with a display named but no window to be had, then an explicit
-# window: $1 the reason said.
+# window: $1 the reason said; $2 "module-loaded" when the reason is found
+# only once the module (and so SDL) is loaded.
 window_unavailable() {
   local message="talvorin: cannot open a window: $1"
   SDL_VIDEODRIVER=dummy run "$alone"
   session_ran "auto without a window"
   stderr_is "$message"
-  grep -q 'libSDL2' "$work/loaded" && fail "auto loaded SDL in the end"
+  if [[ "${2:-}" != module-loaded ]]; then
+    grep -q 'libSDL2' "$work/loaded" && fail "auto loaded SDL in the end"
+  fi
   SDL_VIDEODRIVER=dummy run "$alone" --display=window
   [[ $status -eq 2 ]] || fail "--display=window without a window ended with status $status"
   stderr_is "$message"
@@ -147,6 +152,24 @@ PY
     window_unavailable "the window needs the SDL 2 library libSDL2-2.0.so.0 (Debian package \
 libsdl2-2.0-0), which is not installed: libSDL2-2.0.so.9: cannot open shared object file: No such \
 file or directory"
+    ;;
+  other-build)
+    # The module as built, its table's program version changed.
+    program_alone
+    mkdir -p "$work/tree/lib/talvorin"
+    version="$("$talvorin" --version | sed -n 's/^talvorin //p')"
+    python3 - "$build/lib/talvorin/talvorin-window.so" "$work/tree/lib/talvorin/talvorin-window.so" \
+      "$version" <<'PY'
+import sys
+data = open(sys.argv[1], 'rb').read()
+version = sys.argv[3].encode() + b'\0'
+assert data.count(version) == 1, 'the module names its version once'
+other = bytes(ord('9') if chr(c).isdigit() else c for c in version[:-1]) + b'\0'
+assert other != version
+open(sys.argv[2], 'wb').write(data.replace(version, other))
+PY
+    window_unavailable "its back end $work/tree/lib/talvorin/talvorin-window.so belongs to another \
+build of the program (this is $version)" module-loaded
     ;;
   installed)
     cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" ||

@@ -4,8 +4,8 @@
 #   2. it holds the program, the manual page, the desktop entry, the icon,
 #      the window module, the documents and the copyright file, nothing
 #      outside /usr; its Depends names the libraries the program links, and
-#      SDL, which only the window module needs, is recommended, not a
-#      dependency;
+#      SDL and the shared C++ run-time, which only the window module needs,
+#      are recommended, not dependencies;
 #   3. `apt-get install ./DEB` into a fresh Debian 12 root (a minimal
 #      debootstrap, made once and kept under build/package/, copied afresh
 #      for every run) installs it with its dependencies but not what it
@@ -73,11 +73,15 @@ for link in $(grep -o -e '](\([^)]*\))' -e 'src="[^"]*"' <<<"$readme" | grep -v 
 done
 # names FIELD: the package names of the control field FIELD.
 names() { dpkg-deb --field "$deb" "$1" | tr ',|' '\n\n' | sed 's/^ *//; s/ .*//'; }
-for library in libc6 libstdc++6 libpng16-16; do
+for library in libc6 libpng16-16; do
   names Depends | grep -qxF "$library" || fail "Depends lacks $library: $(names Depends)"
 done
-names Depends | grep -qxF libsdl2-2.0-0 && fail "Depends names SDL, which only the window needs"
-names Recommends | grep -qxF libsdl2-2.0-0 || fail "Recommends lacks libsdl2-2.0-0"
+# The program carries its own C++ run-time; the window module uses the
+# system's, which comes with what the window needs.
+for library in libsdl2-2.0-0 libstdc++6; do
+  names Depends | grep -qxF "$library" && fail "Depends names $library, which only the window needs"
+  names Recommends | grep -qxF "$library" || fail "Recommends lacks $library: $(names Recommends)"
+done
 copyright="$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/talvorin/copyright)"
 for licence in "License: Expat" "License: CC-BY-SA-4.0"; do
   grep -qx "$licence" <<<"$copyright" || fail "the copyright file does not name $licence"

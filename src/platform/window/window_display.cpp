@@ -18,6 +18,7 @@
 #include "platform/keys/window_keys.h"
 #include "platform/posix/fd_wait.h"
 #include "platform/posix/frame_clock.h"
+#include "platform/screen_view.h"
 #include "platform/startup_error.h"
 #include "platform/window/window_geometry.h"
 
@@ -216,6 +217,32 @@ std::vector<std::int16_t> bell_samples() {
   return samples;
 }
 
+// The program's screen, read through the module's C table.
+class ProgramScreen {
+ public:
+  explicit ProgramScreen(const TalvorinWindowScreen& screen) : screen_(screen) {}
+
+  const ColourNumber* pixels() const { return screen_.pixels(screen_.context); }
+  std::array<Rgb, kPaletteSize> palette() const {
+    std::uint8_t rgb[3 * kPaletteSize] = {};
+    screen_.palette(screen_.context, rgb);
+    std::array<Rgb, kPaletteSize> colours{};
+    for (int i = 0; i < kPaletteSize; ++i)
+      colours[i] = {rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]};
+    return colours;
+  }
+  std::uint64_t change_count() const { return screen_.change_count(screen_.context); }
+  PixelRows rows_changed_since(std::uint64_t count) const {
+    PixelRows rows;
+    screen_.rows_changed_since(screen_.context, count, &rows.top, &rows.bottom);
+    return rows;
+  }
+  void take_screenshot() const { screen_.take_screenshot(screen_.context); }
+
+ private:
+  const TalvorinWindowScreen& screen_;
+};
+
 char32_t unmodified_character(SDL_Scancode scancode) {
   const SDL_Keycode keycode = SDL_GetKeyFromScancode(scancode);
   if ((keycode & SDLK_SCANCODE_MASK) != 0 || keycode <= 0 || keycode > 0x10FFFF) return 0;
@@ -225,9 +252,8 @@ char32_t unmodified_character(SDL_Scancode scancode) {
 }  // namespace
 
 struct WindowDisplay::Sdl {
-  const ScreenView& screen;
+  ProgramScreen screen;
   bool keyboard_in_use = false;
-  std::function<void()> take_screenshot;
 
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
@@ -259,10 +285,8 @@ struct WindowDisplay::Sdl {
   bool audio_tried = false;
   bool restored = false;
 
-  Sdl(const ScreenView& screen_, bool keyboard_in_use_, std::function<void()> take_screenshot_)
-      : screen(screen_),
-        keyboard_in_use(keyboard_in_use_),
-        take_screenshot(std::move(take_screenshot_)) {}
+  Sdl(const TalvorinWindowScreen& screen_, bool keyboard_in_use_)
+      : screen(screen_), keyboard_in_use(keyboard_in_use_) {}
 
   void open() {
     set_hints();
@@ -348,12 +372,12 @@ struct WindowDisplay::Sdl {
     if (!rows.empty()) {
       const SDL_Rect band = {0, rows.top, kScreenWidthPx, rows.bottom - rows.top};
       if (SDL_LockTexture(frame, &band, &pixels, &pitch_bytes) != 0) return;
-      const std::span<const ColourNumber> numbers = screen.pixels();
+      const ColourNumber* numbers = screen.pixels();
       for (int row = rows.top; row < rows.bottom; ++row) {
         auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) +
                                                      static_cast<std::ptrdiff_t>(row - rows.top) *
                                                          pitch_bytes);
-        const ColourNumber* in = numbers.data() + static_cast<std::ptrdiff_t>(row) * kScreenWidthPx;
+        const ColourNumber* in = numbers + static_cast<std::ptrdiff_t>(row) * kScreenWidthPx;
         for (int column = 0; column < kScreenWidthPx; ++column) out[column] = argb[in[column] & 15];
       }
       SDL_UnlockTexture(frame);
@@ -557,7 +581,7 @@ struct WindowDisplay::Sdl {
     translator.events_done(actions);
     for (const KeyAction& action : actions) {
       if (action.kind == KeyAction::Kind::Screenshot) {
-        take_screenshot();
+        screen.take_screenshot();
       } else if (keyboard_in_use) {
         keys.push_back(action);
       }
@@ -631,9 +655,8 @@ bool WindowDisplay::can_open() {
   return false;
 }
 
-WindowDisplay::WindowDisplay(const ScreenView& screen, bool keyboard_in_use,
-                             std::function<void()> take_screenshot)
-    : sdl_(std::make_unique<Sdl>(screen, keyboard_in_use, std::move(take_screenshot))) {
+WindowDisplay::WindowDisplay(const TalvorinWindowScreen& screen, bool keyboard_in_use)
+    : sdl_(std::make_unique<Sdl>(screen, keyboard_in_use)) {
   sdl_->open();
   sdl_->present();
 }

@@ -1,7 +1,9 @@
 // The window display: an SDL2 window showing the 640 × 200 screen at a 4:3
 // picture. It is built into the window module (window_module.h), the one
-// part of the program linked to SDL; the program reaches it through
-// window_loader.h.
+// part of the program linked to SDL, whose entry point hands its calls on
+// through the module's C table; the program reaches it through
+// window_loader.h. It reads the program's screen, and asks for a
+// screenshot, through the module's TalvorinWindowScreen.
 //
 // Each frame the colour numbers go through the palette into a streaming
 // ARGB texture; that is scaled up sharply (nearest neighbour) to whole
@@ -17,27 +19,27 @@
 // hides it at once; the next key wait ends the program.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <vector>
 
-#include "platform/screen_view.h"
+#include "platform/keys/display.h"
+#include "platform/posix/fd_wait.h"
 #include "platform/window/window_module.h"
 
 namespace talvorin::platform {
 
-class WindowDisplay final : public WindowBackEnd {
+class WindowDisplay final : public Display, public OwnWindow, public DescriptorWait {
  public:
   // Whether SDL's video starts on the graphical display the environment
   // names and shows a window there (the program asks only when one is
   // named: window_display_named of window_loader.h).
   static bool can_open();
 
-  // Opens the window; throws StartupError when it cannot. Keys typed in the
-  // window are the program's when `keyboard_in_use` (otherwise a key script
-  // or redirected input is the keyboard, and they are dropped).
-  WindowDisplay(const ScreenView& screen, bool keyboard_in_use,
-                std::function<void()> take_screenshot);
+  // Opens the window over `screen`, which must outlive it; throws
+  // StartupError when it cannot. Keys typed in the window are the
+  // program's when `keyboard_in_use` (otherwise a key script or redirected
+  // input is the keyboard, and they are dropped).
+  WindowDisplay(const TalvorinWindowScreen& screen, bool keyboard_in_use);
   ~WindowDisplay() override;
   WindowDisplay(const WindowDisplay&) = delete;
   WindowDisplay& operator=(const WindowDisplay&) = delete;

@@ -1,5 +1,6 @@
 // The program's side of the window module (window_module.h): finding it,
-// loading it and opening the window through it.
+// loading it and opening the window through it, its C table seen as the
+// display interfaces that the rest of the platform drives.
 //
 // The module is looked for at one place only, relative to the program's
 // own file as the kernel names it (/proc/self/exe): <bin>/../lib/talvorin/
@@ -16,10 +17,18 @@
 #include <optional>
 
 #include "platform/keys/display.h"
+#include "platform/posix/fd_wait.h"
 #include "platform/screen_view.h"
 #include "platform/window/window_module.h"
 
 namespace talvorin::platform {
+
+// The window as the program sees it: a display with a window of its own,
+// whose events are looked after while a descriptor is waited for (see
+// window_display.h). A failure of the module's that it reports (memory
+// running out) is thrown here as std::bad_alloc, and what the screenshot
+// call throws is thrown again from the call of the window's that made it.
+class WindowBackEnd : public Display, public OwnWindow, public DescriptorWait {};
 
 // The module's file name, and its folder relative to the program's.
 inline constexpr const char* kWindowModuleFile = "talvorin-window.so";
@@ -34,7 +43,7 @@ std::filesystem::path window_module_path(const std::filesystem::path& program);
 
 // The module of this program; throws StartupError saying why it cannot be
 // used: not installed, the SDL library it needs missing, of another build.
-const WindowModule& load_window_module();
+const TalvorinWindowModule& load_window_module();
 
 // Whether a window opens: a display is named and the module, once loaded,
 // starts SDL's video on it. Throws StartupError when a display is named but
