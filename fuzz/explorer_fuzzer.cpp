@@ -12,7 +12,11 @@
 // The rest are the keys. Bytes 0x80 to 0x8b are the extended keys the
 // explorer and its energy editor take (Up, Down, PgUp, PgDn, Left, Right,
 // Shift+Tab, F1, Home, End, Del, Ins); 0x8c and the byte after it type an
-// energy: E, a number of either sign from 1e-40 to 9e39, then Enter. Any
+// energy: E, a number of either sign from 1e-40 to 9e39, then Enter. The
+// mouse: 0x8d X Y clicks at (X, Y) on the screen (X scaled to its 640
+// pixels, Y to its 200), 0x8e W turns the wheel by W - 128 steps (at most
+// a hundred either way), 0x8f X Y drags from (X, Y) to the axis's pixel
+// row Y2 of the byte after (press, motions, release). Any
 // other byte is a key as fuzz_keys.h decodes it (Tab, Enter, Esc, Ctrl+C,
 // D, V, E and the characters of a typed energy among them; a line feed is
 // Enter). So that one input stays fast, only the first kMostKeys bytes of
@@ -40,6 +44,8 @@
 #include "dialogue/text_screen.h"
 #include "fuzz_keys.h"
 #include "fuzz_session.h"
+#include "platform/key_source.h"
+#include "platform/pointer.h"
 #include "results/function_export.h"
 
 namespace {
@@ -104,17 +110,51 @@ std::string typed_energy(std::uint8_t byte) {
          std::to_string(kExponents[(byte >> 3) & 15]);
 }
 
-std::vector<Key> exploration_keys(const std::uint8_t* data, std::size_t size) {
+// The explorer's input: keys and mouse events in their order, as a key
+// script gives them (all there from the start). What reads keys alone
+// drops the mouse events on its way, as the displays' sources do.
+class ExplorationInput final : public KeySource {
+ public:
+  explicit ExplorationInput(std::vector<KeyPoll> events) : events_(std::move(events)) {}
+
+  std::optional<Key> wait_key() override {
+    while (next_ < events_.size() && events_[next_].kind == KeyPoll::Kind::Pointer) ++next_;
+    if (next_ == events_.size()) return std::nullopt;
+    return events_[next_++].key;
+  }
+  KeyPoll poll_key(int /*timeout_ms*/) override {
+    if (next_ == events_.size()) return {KeyPoll::Kind::Ended, {}, {}};
+    return events_[next_++];
+  }
+  bool live() const override { return false; }
+  void discard_waiting_keys() override { next_ = events_.size(); }
+
+ private:
+  std::vector<KeyPoll> events_;
+  std::size_t next_ = 0;
+};
+
+KeyPoll pointer(PointerEvent::Kind kind, std::uint8_t x, std::uint8_t y) {
+  return {KeyPoll::Kind::Pointer,
+          {},
+          PointerEvent::at(kind, x * kScreenWidthPx / 256, y * kScreenHeightPx / 256)};
+}
+
+std::vector<KeyPoll> exploration_keys(const std::uint8_t* data, std::size_t size) {
   constexpr std::uint8_t kExtended[] = {scan::kUp,   scan::kDown,  scan::kPgUp,     scan::kPgDn,
                                         scan::kLeft, scan::kRight, scan::kShiftTab, scan::kF1,
                                         scan::kHome, scan::kEnd,   scan::kDel,      scan::kIns};
   constexpr std::uint8_t kFirstExtended = 0x80;
   constexpr std::uint8_t kTypedEnergy = 0x8c;
-  std::vector<Key> keys;
+  constexpr std::uint8_t kClick = 0x8d;
+  constexpr std::uint8_t kWheel = 0x8e;
+  constexpr std::uint8_t kDrag = 0x8f;
+  constexpr int kMostWheelSteps = 100;
+  std::vector<KeyPoll> keys;
+  const auto push = [&keys](Key key) { keys.push_back({KeyPoll::Kind::Key, key, {}}); };
   std::size_t start = 0;
   const auto flush_plain = [&](std::size_t end) {
-    const std::vector<Key> plain = decode_keys(data + start, end - start, true);
-    keys.insert(keys.end(), plain.begin(), plain.end());
+    for (const Key key : decode_keys(data + start, end - start, true)) push(key);
   };
   for (std::size_t i = 0; i < size; ++i) {
     const std::uint8_t byte = data[i];
@@ -125,23 +165,45 @@ std::vector<Key> exploration_keys(const std::uint8_t* data, std::size_t size) {
     }
     if (byte >= kFirstExtended && byte < kFirstExtended + std::size(kExtended)) {
       flush_plain(i);
-      keys.push_back(Key::extended(kExtended[byte - kFirstExtended]));
+      push(Key::extended(kExtended[byte - kFirstExtended]));
       start = i + 1;
     } else if (byte == kTypedEnergy && i + 1 < size) {
       flush_plain(i);
-      keys.push_back(Key::character('E'));
+      push(Key::character('E'));
       for (const char c : typed_energy(data[i + 1]))
-        keys.push_back(Key::character(static_cast<std::uint8_t>(c)));
-      keys.push_back(Key::character(ascii::kEnter));
+        push(Key::character(static_cast<std::uint8_t>(c)));
+      push(Key::character(ascii::kEnter));
       start = i + 2;
       ++i;
+    } else if (byte == kClick && i + 2 < size) {
+      flush_plain(i);
+      keys.push_back(pointer(PointerEvent::Kind::Press, data[i + 1], data[i + 2]));
+      keys.push_back(pointer(PointerEvent::Kind::Release, data[i + 1], data[i + 2]));
+      start = i + 3;
+      i += 2;
+    } else if (byte == kWheel && i + 1 < size) {
+      flush_plain(i);
+      KeyPoll wheel = pointer(PointerEvent::Kind::Wheel, 128, 128);
+      wheel.pointer.wheel_steps =
+          std::clamp(static_cast<int>(data[i + 1]) - 128, -kMostWheelSteps, kMostWheelSteps);
+      keys.push_back(wheel);
+      start = i + 2;
+      ++i;
+    } else if (byte == kDrag && i + 3 < size) {
+      flush_plain(i);
+      keys.push_back(pointer(PointerEvent::Kind::Press, data[i + 1], data[i + 2]));
+      keys.push_back(pointer(PointerEvent::Kind::Motion, data[i + 1], data[i + 3]));
+      keys.push_back(pointer(PointerEvent::Kind::Release, data[i + 1], data[i + 3]));
+      start = i + 4;
+      i += 3;
     }
   }
   flush_plain(size);
   int l_changes = 0;
-  std::erase_if(keys, [&](const Key& key) {
-    const bool l_change =
-        key.kind == Key::Kind::Extended && (key.code == scan::kLeft || key.code == scan::kRight);
+  std::erase_if(keys, [&](const KeyPoll& event) {
+    const Key& key = event.key;
+    const bool l_change = event.kind == KeyPoll::Kind::Key && key.kind == Key::Kind::Extended &&
+                          (key.code == scan::kLeft || key.code == scan::kRight);
     return l_change && l_changes++ >= kMostLChanges;
   });
   return keys;
@@ -173,12 +235,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t key_bytes = size > kCaseBytes ? std::min(size - kCaseBytes, kMostKeys) : 0;
 
   TextScreen screen;
-  fuzzing::SessionDoubles doubles(exploration_keys(data + kCaseBytes, key_bytes));
+  ExplorationInput input(exploration_keys(data + kCaseBytes, key_bytes));
+  fuzzing::SessionDoubles doubles({});
   std::vector<std::string> export_faults;
   FunctionExport function_export(
       doubles.file_system, "export.csv",
       [&](const std::string& message) { export_faults.push_back(message); });
-  Explorer explorer(screen, doubles.keys, doubles.bell, start, false, &function_export);
+  Explorer explorer(screen, input, doubles.bell, start, false, &function_export);
   const RunEnding ending =
       run_to_the_end([&explorer] { explorer.run(); }, closing_services(screen, doubles.services()));
   function_export.close();
