@@ -48,15 +48,26 @@ inline to_chars_result to_chars(char* first, char* last, double value, chars_for
   return {first + text.size(), errc{}};
 }
 
-// The shortest std::to_chars of a float: the fewest significant digits
-// that read back as the same float, in fixed or scientific notation,
-// whichever is shorter (fixed on a tie), as the standard defines it.
-inline to_chars_result to_chars(char* first, char* last, float value) {
-  char digits[32];
+// The shortest std::to_chars of a float or a double: the fewest
+// significant digits that read back as the same value, in fixed or
+// scientific notation, whichever is shorter (fixed on a tie), as the
+// standard defines it.
+template <class Floating>
+to_chars_result shortest_to_chars(char* first, char* last, Floating value) {
+  // Enough digits to tell every value of the type from its neighbours.
+  constexpr int kMostDigits = sizeof(Floating) == sizeof(float) ? 9 : 17;
+  const auto reads_back = [value](const char* text) {
+    if constexpr (sizeof(Floating) == sizeof(float)) {
+      return std::strtof(text, nullptr) == value;
+    } else {
+      return std::strtod(text, nullptr) == value;
+    }
+  };
+  char digits[40];
   int precision = 1;
-  for (; precision < 9; ++precision) {
+  for (; precision < kMostDigits; ++precision) {
     std::snprintf(digits, sizeof digits, "%.*e", precision - 1, static_cast<double>(value));
-    if (std::strtof(digits, nullptr) == value) break;
+    if (reads_back(digits)) break;
   }
   std::snprintf(digits, sizeof digits, "%.*e", precision - 1, static_cast<double>(value));
   // digits: [-]d.ddde±XX
@@ -92,6 +103,14 @@ inline to_chars_result to_chars(char* first, char* last, float value) {
   if (static_cast<ptrdiff_t>(chosen.size()) > last - first) return {last, errc::value_too_large};
   std::memcpy(first, chosen.data(), chosen.size());
   return {first + chosen.size(), errc{}};
+}
+
+inline to_chars_result to_chars(char* first, char* last, float value) {
+  return shortest_to_chars(first, last, value);
+}
+
+inline to_chars_result to_chars(char* first, char* last, double value) {
+  return shortest_to_chars(first, last, value);
 }
 
 // std::from_chars of a double in the general format, through strtod in
