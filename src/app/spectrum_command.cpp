@@ -3,7 +3,9 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/front_end.h"
@@ -45,43 +47,71 @@ bool write_csv_files(const SpectrumRequest& request, const Spectrum& spectrum, s
 // the closing steps as the explorer ends. Tab and Shift+Tab move the
 // highlight from level to level, its facts on the row below the diagram;
 // a click on a level highlights that one.
-int show_spectrum_diagram(const SpectrumRequest& request, const Spectrum& spectrum) {
-  return run_front_end(request.platform, [&](FrontEnd& front_end) {
-    TextScreen& screen = front_end.screen();
-    KeySource& keys = front_end.platform().keys();
-    return front_end.run_to_the_end([&] {
-      const PointerWanted mouse(keys);
-      std::optional<std::size_t> highlighted;
-      const std::string title = grotrian_title(request.question.potential);
-      for (;;) {
-        draw_grotrian_diagram(
-            screen, spectrum, title, highlighted,
-            highlighted ? grotrian_level_facts(spectrum, *highlighted) : std::string());
-        const KeyPoll poll = keys.poll_key(-1);
-        if (poll.kind == KeyPoll::Kind::Ended) return;
-        if (poll.kind == KeyPoll::Kind::Pointer) {
-          // A click on a level highlights it, as Tab reaching it does.
-          if (poll.pointer.kind != PointerEvent::Kind::Press) continue;
-          const std::optional<std::size_t> level =
-              grotrian_level_at(spectrum, poll.pointer.x_px, poll.pointer.y_px);
-          if (level) highlighted = level;
-          continue;
-        }
-        if (poll.kind != KeyPoll::Kind::Key) continue;
-        const std::optional<Key> key = poll.key;
-        if (key->kind == Key::Kind::CtrlBreak ||
-            (key->kind == Key::Kind::Character && key->code == ascii::kCtrlC)) {
-          screen.set_cursor(24, 1);
-          throw BreakRequest{};
-        }
-        if (key->kind == Key::Kind::Character && key->code == ascii::kEsc) return;
-        const bool tab = key->kind == Key::Kind::Character && key->code == ascii::kTab;
-        const bool shift_tab = key->kind == Key::Kind::Extended && key->code == scan::kShiftTab;
-        if (tab || shift_tab)
-          highlighted = next_grotrian_level(highlighted, spectrum.levels.size(), tab);
+RunEnding show_spectrum_diagram(FrontEnd& front_end, const SpectrumRequest& request,
+                                const Spectrum& spectrum) {
+  TextScreen& screen = front_end.screen();
+  KeySource& keys = front_end.platform().keys();
+  return front_end.run_to_the_end([&] {
+    const PointerWanted mouse(keys);
+    std::optional<std::size_t> highlighted;
+    const std::string title = grotrian_title(request.question.potential);
+    for (;;) {
+      draw_grotrian_diagram(
+          screen, spectrum, title, highlighted,
+          highlighted ? grotrian_level_facts(spectrum, *highlighted) : std::string());
+      const KeyPoll poll = keys.poll_key(-1);
+      if (poll.kind == KeyPoll::Kind::Ended) return;
+      if (poll.kind == KeyPoll::Kind::Pointer) {
+        // A click on a level highlights it, as Tab reaching it does.
+        if (poll.pointer.kind != PointerEvent::Kind::Press) continue;
+        const std::optional<std::size_t> level =
+            grotrian_level_at(spectrum, poll.pointer.x_px, poll.pointer.y_px);
+        if (level) highlighted = level;
+        continue;
       }
-    });
+      if (poll.kind != KeyPoll::Kind::Key) continue;
+      const std::optional<Key> key = poll.key;
+      if (key->kind == Key::Kind::CtrlBreak ||
+          (key->kind == Key::Kind::Character && key->code == ascii::kCtrlC)) {
+        screen.set_cursor(24, 1);
+        throw BreakRequest{};
+      }
+      if (key->kind == Key::Kind::Character && key->code == ascii::kEsc) return;
+      const bool tab = key->kind == Key::Kind::Character && key->code == ascii::kTab;
+      const bool shift_tab = key->kind == Key::Kind::Extended && key->code == scan::kShiftTab;
+      if (tab || shift_tab)
+        highlighted = next_grotrian_level(highlighted, spectrum.levels.size(), tab);
+    }
   });
+}
+
+// The spectrum the request asks for, its picture and CSV files written and
+// its notes told on `err`; none (told on `err`) when it cannot be found or
+// a file cannot be written.
+std::optional<Spectrum> computed_spectrum(const SpectrumRequest& request, std::ostream& err) {
+  // The states are finished on every processor where the target has threads.
+  ThreadWorkers workers;
+  SpectrumAnswer answer =
+      compute_spectrum(request.question, target::kBackgroundThreads ? &workers : nullptr);
+  if (answer.failure) {
+    err << "talvorin spectrum: " << *answer.failure << "\n";
+    return std::nullopt;
+  }
+  const Spectrum& spectrum = answer.spectrum;
+  if (request.picture_file) {
+    try {
+      write_png(grotrian_picture(spectrum, grotrian_title(request.question.potential)),
+                *request.picture_file, request.platform.screenshot_aspect);
+    } catch (const ScreenshotError& error) {
+      err << "talvorin spectrum: --picture=" << *request.picture_file << ": " << error.what()
+          << "\n";
+      return std::nullopt;
+    }
+  }
+  if (request.csv_folder && !write_csv_files(request, spectrum, err)) return std::nullopt;
+  for (const std::string& note : answer.notes) err << "talvorin spectrum: " << note << "\n";
+  if (spectrum.lines.empty()) err << "talvorin spectrum: " << no_line_text(spectrum) << "\n";
+  return std::move(answer.spectrum);
 }
 
 }  // namespace
@@ -99,36 +129,29 @@ int run_spectrum(std::span<const std::string_view> arguments, std::ostream& out,
     out << spectrum_help_text();
     return 0;
   }
-  // The states are finished on every processor where the target has threads.
-  ThreadWorkers workers;
-  const SpectrumAnswer answer =
-      compute_spectrum(request.question, target::kBackgroundThreads ? &workers : nullptr);
-  if (answer.failure) {
-    err << "talvorin spectrum: " << *answer.failure << "\n";
-    return 1;
-  }
-  const Spectrum& spectrum = answer.spectrum;
-  if (request.picture_file) {
-    try {
-      write_png(grotrian_picture(spectrum, grotrian_title(request.question.potential)),
-                *request.picture_file, request.platform.screenshot_aspect);
-    } catch (const ScreenshotError& error) {
-      err << "talvorin spectrum: --picture=" << *request.picture_file << ": " << error.what()
-          << "\n";
+  if (!request.show_diagram) {
+    const std::optional<Spectrum> spectrum = computed_spectrum(request, err);
+    if (!spectrum) return 1;
+    out << format_spectrum(request, *spectrum);
+    out.flush();
+    if (!out) {
+      err << "talvorin spectrum: standard output cannot be written\n";
       return 1;
     }
+    return 0;
   }
-  if (request.csv_folder && !write_csv_files(request, spectrum, err)) return 1;
-  for (const std::string& note : answer.notes) err << "talvorin spectrum: " << note << "\n";
-  if (spectrum.lines.empty()) err << "talvorin spectrum: " << no_line_text(spectrum) << "\n";
-  if (request.show_diagram) return show_spectrum_diagram(request, spectrum);
-  out << format_spectrum(request, spectrum);
-  out.flush();
-  if (!out) {
-    err << "talvorin spectrum: standard output cannot be written\n";
-    return 1;
-  }
-  return 0;
+  // The display is opened first, so that one it refuses (a key script or a
+  // screenshot folder that is not there) is told before anything is
+  // computed or written; what the computation tells waits until the
+  // display has given the terminal back.
+  std::ostringstream told;
+  const int status = run_front_end(request.platform, [&](FrontEnd& front_end) {
+    const std::optional<Spectrum> spectrum = computed_spectrum(request, told);
+    if (!spectrum) return RunEnding{.error_number = 0, .exit_status = 1};
+    return show_spectrum_diagram(front_end, request, *spectrum);
+  });
+  err << told.str();
+  return status;
 }
 
 int run_spectrum_command(int argc, const char* const* argv) {

@@ -485,5 +485,28 @@ TEST(SpectrumProgram, CsvFilesAreTheCsvListings) {
       << refused.standard_error;
 }
 
+// A display that cannot be opened (a key script or a screenshot folder
+// that is not there) is refused before anything is computed or written:
+// no picture, no CSV file, none of the computation's notes.
+TEST(SpectrumProgram, ARefusedDisplayWritesNothing) {
+  const struct {
+    const char* option;
+    const char* refusal;
+  } rows[] = {{"--keys=/nonexistent/keys.txt", "/nonexistent/keys.txt"},
+              {"--screenshots=/nonexistent/folder", "/nonexistent/folder"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.option);
+    TemporaryFolder folder;
+    const ProgramRun run = run_spectrum({"--potential=1", "--lmax=0", "--count=1", "--display=none",
+                                         row.option, "--picture=" + folder.file("diagram.png"),
+                                         "--csv-files=" + folder.path().string()});
+    EXPECT_EQ(run.exit_status, 2);
+    EXPECT_NE(run.standard_error.find(row.refusal), std::string::npos) << run.standard_error;
+    EXPECT_EQ(run.standard_error.find("no line"), std::string::npos) << run.standard_error;
+    EXPECT_FALSE(file_contents(folder.file("diagram.png")).has_value());
+    EXPECT_FALSE(file_contents(folder.file("levels.csv")).has_value());
+  }
+}
+
 }  // namespace
 }  // namespace talvorin
