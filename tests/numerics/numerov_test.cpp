@@ -315,6 +315,8 @@ std::vector<GridTrials> grid_trials() {
   // −Z/r with Z = 3e38 makes F too large inside r ≈ 1.8, at every energy:
   // the radii inside are never kept.
   grids.push_back({"F too large inside, at every energy", 1, 3e38f, 0, 20, 201, 0, energies});
+  // The dialogue's record takes any point count: its indices round.
+  grids.push_back({"a point count that is not whole", 1, 1, 1, 20, 100.5f, 0, energies});
   // The centrifugal wall of L = 20 makes P grow past the largest Real.
   grids.push_back({"P too large inside", 1, 1, 20, 30, 501, 0, energies});
   return grids;
