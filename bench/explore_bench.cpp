@@ -44,6 +44,7 @@ void BM_ExplorerFrame(benchmark::State& bench) {
   record.P = PointArray::create(record.npts);
   record.potential = state.potential;
   record.Rmax = state.rmax;
+  GridTerms terms;
   TextScreen screen;
   std::size_t bytes = 0;
   platform::TerminalDisplay display(
@@ -59,7 +60,7 @@ void BM_ExplorerFrame(benchmark::State& bench) {
   for (auto _ : bench) {
     // Up and down by the step, as a key does.
     state.E = store(Extended(state.E) + ((i++ % 2) == 0 ? Extended(state.step) : -state.step));
-    const Trial trial = try_energy(record, state.E);
+    const Trial trial = try_energy(record, state.E, terms);
     draw_explorer(screen, state, record, trial, ladder);
     display.show_now();
   }

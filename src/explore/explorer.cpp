@@ -81,7 +81,7 @@ const Trial& Explorer::shown_trial() {
   };
   if (!solved_ || !same(*solved_)) {
     solved_.reset();
-    Trial trial = try_energy(record_, state_.E);
+    Trial trial = try_energy(record_, state_.E, grid_terms_);
     solved_ = Solved{.E = state_.E,
                      .L = record_.L,
                      .npts = record_.npts,
@@ -255,7 +255,7 @@ void Explorer::go_to_energy(Real E) {
 // The count of nodes at `E`, or none where the dialogue draws nothing.
 std::optional<int> Explorer::nodes_at(Real E) {
   solved_.reset();  // record_ holds E's function now
-  const Trial trial = try_energy(record_, E);
+  const Trial trial = try_energy(record_, E, grid_terms_);
   if (!trial.solved) return std::nullopt;
   return trial.nodes;
 }

@@ -126,6 +126,7 @@ class Explorer {
   FunctionExport* export_ = nullptr;
   ExplorerState state_;
   NumerovRecord record_;
+  GridTerms grid_terms_;  // record_'s grid terms, for every trial on it
   // What record_ holds solved: for which energy, L and grid, and its trial
   // (none once record_ was solved for another energy).
   struct Solved {

@@ -16,7 +16,7 @@ class Unseen final : public ProgressCounter {
 
 }  // namespace
 
-Trial try_energy(NumerovRecord& record, Real E) {
+Trial try_energy(NumerovRecord& record, Real E, GridTerms& terms) {
   Trial trial;
   record.E = E;
   const Reading reading = reading_for(static_cast<int>(record.L.value()));
@@ -27,7 +27,7 @@ Trial try_energy(NumerovRecord& record, Real E) {
       return trial;
     }
     Unseen progress;
-    integrate(record, progress);
+    integrate(record, progress, terms);
     normalise(record);
     if (reading.first + 3 > npts) {
       trial.failure = "la red tiene pocos puntos para este L";

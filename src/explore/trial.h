@@ -28,7 +28,9 @@ struct Trial {
 // Solves `record` (its grid, potential and L as they stand) for the energy
 // `E`, as the dialogue does after its prompts, and reads the result. A
 // run-time error of the solver is caught and told in `failure`: the
-// explorer shows it instead of the function.
-Trial try_energy(NumerovRecord& record, Real E);
+// explorer shows it instead of the function. `terms` keeps what the
+// integration computes on the grid whatever the energy, for the next trial
+// on the same grid: the same function, for a fraction of the cost.
+Trial try_energy(NumerovRecord& record, Real E, GridTerms& terms);
 
 }  // namespace talvorin

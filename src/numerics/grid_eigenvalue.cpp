@@ -113,7 +113,7 @@ bool DialogueGrid::readable() const {
 Shot DialogueGrid::shoot(Real energy) {
   rec_.E = energy;
   if (!start_values(rec_)) return Shot{};
-  integrate(rec_, progress_);
+  integrate(rec_, progress_, terms_);
   return read_dialogue_shot(rec_, static_cast<long>(rec_.npts.value()), reading_);
 }
 

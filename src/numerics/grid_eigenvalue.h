@@ -105,6 +105,7 @@ class DialogueGrid {
     void show(Real /*i*/) override {}
   };
   NumerovRecord rec_;
+  GridTerms terms_;  // the grid's terms, for every energy shot on it
   Unseen progress_;
   Reading reading_;
 };

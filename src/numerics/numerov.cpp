@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "numerics/potential_kinds.h"
 
@@ -61,10 +63,13 @@ Extended potential_value(const PotentialKind& kind, const Record& rec) {
 }
 
 // V (unless the potential is of no kind, which keeps V as it is) and F.
+// Returns the centrifugal term F was formed from.
 template <class Record>
-void evaluate_with(const PotentialKind* kind, Record& rec) {
+Extended evaluate_with(const PotentialKind* kind, Record& rec) {
   if (kind != nullptr) set(rec.V, potential_value(*kind, rec));
-  set(rec.F, centrifugal_term(rec) - two * rec.E + two * rec.V);
+  const Extended centrifugal = centrifugal_term(rec);
+  set(rec.F, centrifugal - two * rec.E + two * rec.V);
+  return centrifugal;
 }
 
 template <class Record>
@@ -164,6 +169,84 @@ void integrate_inward(Record& rec, ProgressCounter* progress) {
   }
 }
 
+// The inward recurrence of integrate_inward() over a Real record, the grid's
+// terms taken from `terms` where an earlier trial kept them. Each radius
+// index k is evaluated once per trial, as integrate_inward() evaluates each
+// radius once: its three forms (i − 1)·h, h·i and (i + 1)·h are the product
+// of the same two numbers (an index ± 1 is exact), so the same radius. The
+// outer weight of a radius serves as cm of one point and, unchanged, as cp
+// of the point two further in. Every assignment and every operation that can
+// raise an error comes in the same order as there.
+void integrate_with_terms(NumerovRecord& rec, ProgressCounter& progress, GridTerms& terms) {
+  std::vector<GridTerms::Point>& points = terms.for_grid(rec);
+  const PotentialKind* kind = potential_kind_of(rec.potential.pot);
+  // Each computed where it is first needed, as the evaluations do.
+  std::optional<Extended> h_squared;
+  std::optional<Extended> h_squared_five;
+  std::optional<Extended> twice_E;
+  const auto outer_weight = [&] {
+    if (!h_squared) h_squared = power(rec.h, two);
+    return one - *h_squared * rec.F / twelve;
+  };
+  // r, V and F at the radius index k, given the form of its radius.
+  const auto evaluate_point = [&](std::size_t k, const auto& radius) {
+    GridTerms::Point& point = points[k];
+    if (point.kept) {
+      rec.r = point.r;
+      rec.V = point.V;
+      if (!twice_E) twice_E = two * rec.E;
+      set(rec.F, point.centrifugal - *twice_E + point.twice_V);
+      return;
+    }
+    set(rec.r, radius());
+    const Extended centrifugal = evaluate_with(kind, rec);
+    point = GridTerms::Point{
+        .kept = true, .r = rec.r, .V = rec.V, .centrifugal = centrifugal, .twice_V = two * rec.V};
+  };
+  // r, V and F at the radius index k, already evaluated for this trial.
+  const auto evaluated_point = [&](std::size_t k, Real F) {
+    rec.r = points[k].r;
+    rec.V = points[k].V;
+    rec.F = F;
+  };
+  // From the points further out: F at the radii of i and i + 1, and the
+  // outer weights of the radii of i + 1 and i + 2 (cm of those points).
+  std::optional<Real> F_at_i;
+  std::optional<Real> F_at_i_plus_one;
+  std::optional<Real> cm_one_out;
+  std::optional<Real> cm_two_out;
+  for (set(rec.i, rec.npts - one); rec.i >= two; rec.i = next_index(rec.i, minus_one)) {
+    progress.show(store(rec.i));
+    const auto k = static_cast<std::size_t>(rec.i.value());
+    evaluate_point(k - 1, [&] { return (rec.i - one) * rec.h; });
+    const Real F_at_i_minus_one = rec.F;
+    set(rec.cm, outer_weight());
+    if (F_at_i) {
+      evaluated_point(k, *F_at_i);
+    } else {
+      evaluate_point(k, [&] { return rec.h * rec.i; });
+    }
+    const Real F_here = rec.F;
+    if (!h_squared_five) h_squared_five = *h_squared * five;
+    set(rec.c0, *h_squared_five * rec.F / twelve + one);
+    if (F_at_i_plus_one) {
+      evaluated_point(k + 1, *F_at_i_plus_one);
+    } else {
+      evaluate_point(k + 1, [&] { return (rec.i + one) * rec.h; });
+    }
+    if (cm_two_out) {
+      rec.F = *cm_two_out;  // cp shares the field of F
+    } else {
+      set(rec.F, outer_weight());
+    }
+    set(rec.P[rec.i - one], (rec.P[rec.i] * two * rec.c0 - rec.P[rec.i + one] * rec.F) / rec.cm);
+    F_at_i_plus_one = F_here;
+    F_at_i = F_at_i_minus_one;
+    cm_two_out = cm_one_out;
+    cm_one_out = rec.cm;
+  }
+}
+
 template <class Record>
 void normalise_points(Record& rec) {
   const decltype(rec.npts) bound = rec.npts;  // evaluated once, before the loops
@@ -202,6 +285,29 @@ void integrate(NumerovRecord& record, ProgressCounter& progress) {
 }
 
 void normalise(NumerovRecord& record) { normalise_points(record); }
+
+std::vector<GridTerms::Point>& GridTerms::for_grid(const NumerovRecord& record) {
+  const PotentialInputs& p = record.potential;
+  std::vector<std::uint32_t> grid = {record.npts.bits(), record.Rmax.bits(), record.h.bits(),
+                                     record.L.bits(),    p.pot.bits(),       p.Z.bits(),
+                                     p.A.bits(),         p.a1.bits(),        p.a2.bits(),
+                                     p.H.bits(),         p.D.bits(),         p.N.bits()};
+  // A potential of no kind keeps the record's V at every radius.
+  if (potential_kind_of(p.pot) == nullptr) grid.push_back(record.V.bits());
+  if (grid != grid_bits_) {
+    grid_bits_ = std::move(grid);
+    const float npts = record.npts.value();
+    // Indices 0 … npts; a grid of no points has no interval to integrate.
+    const bool has_points = npts >= 1.0f && npts < 16777216.0f;
+    const std::size_t size = has_points ? static_cast<std::size_t>(npts) + 1 : 0;
+    points_.assign(size, Point{});
+  }
+  return points_;
+}
+
+void integrate(NumerovRecord& record, ProgressCounter& progress, GridTerms& terms) {
+  integrate_with_terms(record, progress, terms);
+}
 
 ExtendedPoints::ExtendedPoints(std::size_t upper_bound) : elements_(upper_bound + 1) {}
 

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "numerics/point_array.h"
@@ -72,6 +73,41 @@ bool start_values(NumerovRecord& record);
 
 // The inward Numerov recurrence for i = npts − 1 down to 2.
 void integrate(NumerovRecord& record, ProgressCounter& progress);
+
+// What the inward recurrence computes at each radius of one grid whatever
+// the energy: the radius r = k·h, V there as its field stores it, and the
+// centrifugal term, kept for the grid they were computed on (npts, Rmax, L,
+// the potential's inputs and, for a `pot` of no kind, the V it keeps).
+// Successive trial energies on one grid, as the explorer and the bound-state
+// searches make them, take them from here instead of evaluating the
+// potential again: F = centrifugal − 2·E + 2·V is still formed from its
+// terms in the same order, so every field and point comes out with the same
+// bits. A radius whose evaluation raised an error is never kept, so the
+// error comes again where it came. Another grid's record simply replaces
+// what is kept.
+class GridTerms {
+ public:
+  // The terms at one radius index k, once it was evaluated without error.
+  struct Point {
+    bool kept = false;
+    Real r;                // the radius field, k·h
+    Real V;                // the potential field there
+    Extended centrifugal;  // (L + 1) / r² · L
+    Extended twice_V;      // 2·V
+  };
+
+  // The terms of `record`'s grid, indexed by k = 0 … npts; emptied first
+  // when they were kept for another grid.
+  std::vector<Point>& for_grid(const NumerovRecord& record);
+
+ private:
+  std::vector<Point> points_;
+  std::vector<std::uint32_t> grid_bits_;  // the inputs the points were computed from
+};
+
+// The same recurrence as integrate() above, the same bits in every field and
+// point, taking the grid's terms from `terms` and keeping the new ones there.
+void integrate(NumerovRecord& record, ProgressCounter& progress, GridTerms& terms);
 
 // Scales P[1 … npts] to unit norm (a rectangle sum in a Real), then finds
 // the first largest |P[i]| and its radius.

@@ -180,16 +180,17 @@ TEST(ExplorerTrial, TheOriginValueTurnsOverAtTheEigenvalue) {
   record.potential = hydrogen();
   record.L = 0_r;
   record.Rmax = Real(40.0f);
-  const Trial below = try_energy(record, Real(-0.51f));
-  const Trial above = try_energy(record, Real(-0.49f));
+  GridTerms terms;
+  const Trial below = try_energy(record, Real(-0.51f), terms);
+  const Trial above = try_energy(record, Real(-0.49f), terms);
   ASSERT_TRUE(below.solved && above.solved);
   EXPECT_NE(below.origin.value() < 0, above.origin.value() < 0);
   EXPECT_EQ(std::abs(above.nodes - below.nodes), 1) << "a node passes the origin";
-  const Trial too_far = try_energy(record, Real(-0.5f));
+  const Trial too_far = try_energy(record, Real(-0.5f), terms);
   EXPECT_TRUE(too_far.solved);
 
   record.Rmax = Real(500.0f);
-  const Trial underflow = try_energy(record, Real(-0.5f));
+  const Trial underflow = try_energy(record, Real(-0.5f), terms);
   EXPECT_FALSE(underflow.solved);
   EXPECT_EQ(underflow.failure, "radio maximo demasiado grande");
 }

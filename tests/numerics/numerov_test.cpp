@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "numerics/potential_kinds.h"
 #include "support/expect_error.h"
 #include "support/hydrogen_run.h"
 
@@ -248,6 +249,134 @@ TEST(NumerovIntegrate, EveryRadiusAsIfEvaluatedAfresh) {
       EXPECT_EQ((wide.*field).bits(), (wide_plain.*field).bits());
     }
   }
+}
+
+// Everything a trial leaves in its record: each point and field, and the
+// run-time error it raised, if any.
+struct TrialBits {
+  std::vector<std::uint32_t> bits;
+  int error = 0;
+  bool operator==(const TrialBits&) const = default;
+};
+
+TrialBits trial_bits(NumerovRecord& rec, Real E, GridTerms* terms) {
+  TrialBits trial;
+  rec.E = E;
+  testing::DiscardedProgress progress;
+  try {
+    if (start_values(rec)) {
+      if (terms != nullptr) {
+        integrate(rec, progress, *terms);
+      } else {
+        integrate(rec, progress);
+      }
+    }
+  } catch (const RunTimeError& error) {
+    trial.error = static_cast<int>(error.number());
+  }
+  for (int k = 0; k <= static_cast<int>(rec.npts.value()); ++k) {
+    trial.bits.push_back(std::bit_cast<std::uint32_t>(at(rec, k)));
+  }
+  for (const auto field :
+       {&NumerovRecord::h, &NumerovRecord::i, &NumerovRecord::r, &NumerovRecord::V,
+        &NumerovRecord::F, &NumerovRecord::cm, &NumerovRecord::c0}) {
+    trial.bits.push_back((rec.*field).bits());
+  }
+  return trial;
+}
+
+// A grid and the energies tried on it in turn, as the explorer's keys and
+// the bound-state searches try them.
+struct GridTrials {
+  const char* name;
+  float pot, Z, L, Rmax, npts, V;
+  std::vector<float> energies;
+};
+
+std::vector<GridTrials> grid_trials() {
+  std::vector<GridTrials> grids;
+  const std::vector<float> energies = {-0.5f, -0.501f, -0.2f, -0.5f, -3.0f, -0.499f};
+  for (const PotentialKind& kind : potential_kinds()) {
+    for (const float L : {0.0f, 1.0f, 2.0f}) {
+      grids.push_back({"each kind", static_cast<float>(kind.number), 11, L, 30, 401, 0, energies});
+    }
+  }
+  grids.push_back({"a pot of no kind keeps V", 5, 1, 1, 30, 201, -0.75f, energies});
+  // F = 2/r² − 2·E + … passes the largest Real at r = h for E = −1e38
+  // only: the innermost radius raises on those trials and not between.
+  grids.push_back({"F too large at the innermost radius for one energy",
+                   1,
+                   1,
+                   1,
+                   1.1e-18f,
+                   11,
+                   0,
+                   {-1e38f, -0.5f, -1e38f, -0.5f}});
+  // −Z/r with Z = 3e38 makes F too large inside r ≈ 1.8, at every energy:
+  // the radii inside are never kept.
+  grids.push_back({"F too large inside, at every energy", 1, 3e38f, 0, 20, 201, 0, energies});
+  // The dialogue's record takes any point count: its indices round.
+  grids.push_back({"a point count that is not whole", 1, 1, 1, 20, 100.5f, 0, energies});
+  // The centrifugal wall of L = 20 makes P grow past the largest Real.
+  grids.push_back({"P too large inside", 1, 1, 20, 30, 501, 0, energies});
+  return grids;
+}
+
+TEST(NumerovIntegrate, TheGridsTermsGiveEveryTrialTheSameBits) {
+  int raised = 0;
+  int solved = 0;
+  for (const GridTrials& grid : grid_trials()) {
+    SCOPED_TRACE(::testing::Message() << grid.name << ", pot " << grid.pot << ", L " << grid.L);
+    const InwardRun run{grid.name, grid.pot, grid.Z, grid.L, 0, grid.Rmax, grid.npts, grid.V};
+    NumerovRecord plain = inward_record<NumerovRecord>(run);
+    plain.P = PointArray::create(plain.npts);
+    NumerovRecord kept = inward_record<NumerovRecord>(run);
+    kept.P = PointArray::create(kept.npts);
+    GridTerms terms;
+    for (const float E : grid.energies) {
+      SCOPED_TRACE(::testing::Message() << "E " << E);
+      const TrialBits expected = trial_bits(plain, Real(E), nullptr);
+      const TrialBits got = trial_bits(kept, Real(E), &terms);
+      ASSERT_EQ(got.error, expected.error);
+      ASSERT_TRUE(got == expected) << "the record's bits differ";
+      (expected.error != 0 ? raised : solved) += 1;
+      printf("DBG %s L%g E%g err%d\n", grid.name, grid.L, E, expected.error);
+    }
+  }
+  EXPECT_GT(raised, 0) << "some trials raise";
+  EXPECT_GT(solved, 0);
+}
+
+// The terms are kept for one grid: a record on another grid, with another
+// potential or L, or with another kept V, is computed afresh.
+TEST(NumerovIntegrate, TheGridsTermsFollowTheGrid) {
+  const InwardRun run{"", 3, 11, 0, 0, 30, 301, -0.75f};
+  NumerovRecord plain = inward_record<NumerovRecord>(run);
+  plain.P = PointArray::create(Real(1001.0f));
+  NumerovRecord kept = inward_record<NumerovRecord>(run);
+  kept.P = PointArray::create(Real(1001.0f));
+  GridTerms terms;
+  const auto change = [&](auto field, Real value) {
+    plain.*field = value;
+    kept.*field = value;
+  };
+  const auto same_trial = [&](const char* after) {
+    EXPECT_TRUE(trial_bits(kept, Real(-0.3f), &terms) == trial_bits(plain, Real(-0.3f), nullptr))
+        << after;
+  };
+  same_trial("the first grid");
+  change(&NumerovRecord::npts, Real(1001.0f));
+  same_trial("more points");
+  change(&NumerovRecord::Rmax, Real(20.0f));
+  same_trial("another radius");
+  change(&NumerovRecord::L, Real(1.0f));
+  same_trial("another L");
+  plain.potential.H = kept.potential.H = Real(1.7f);
+  same_trial("another parameter");
+  plain.potential.pot = kept.potential.pot = Real(7.0f);
+  same_trial("a pot of no kind");
+  change(&NumerovRecord::V, Real(-0.25f));
+  same_trial("another V kept");
 }
 
 TEST(NumerovIntegrate, GrowthPastTheLargestRealIsOverflow) {
