@@ -22,7 +22,7 @@ bool is_break(const KeyPoll& event) {
 }
 
 // The next event, or NoneYet when the work has something new to draw.
-KeyPoll next_event(InteractiveView& view, KeySource& keys) {
+KeyPoll next_loop_event(InteractiveView& view, KeySource& keys) {
   // With the work done (or a script's keys), an event, however long it
   // takes to come.
   if (!view.work_left() || !keys.live()) return keys.poll_key(-1);
@@ -34,8 +34,8 @@ KeyPoll next_event(InteractiveView& view, KeySource& keys) {
   }
 }
 
-ViewStep handle(InteractiveView& view, const KeyPoll& event, TextScreen& screen,
-                BreakRow break_row) {
+ViewStep handle_loop_event(InteractiveView& view, const KeyPoll& event, TextScreen& screen,
+                           BreakRow break_row) {
   if (is_break(event)) break_the_loop(screen, break_row);
   return view.handle_event(event);
 }
@@ -64,16 +64,18 @@ LoopEnding run_view(InteractiveView& view, KeySource& keys, TextScreen& screen,
   for (;;) {
     if (!keys.live()) view.finish_work();
     view.draw();
-    const KeyPoll poll = next_event(view, keys);
+    const KeyPoll poll = next_loop_event(view, keys);
     if (poll.kind == KeyPoll::Kind::Ended) return LoopEnding::Ended;
     if (!is_event(poll)) continue;  // more of the work: draw it
-    if (const ViewStep step = handle(view, poll, screen, break_row); step != ViewStep::GoOn)
+    if (const ViewStep step = handle_loop_event(view, poll, screen, break_row);
+        step != ViewStep::GoOn)
       return ending_of(step);
     // Every event that came meanwhile, before the next frame.
     for (;;) {
       const KeyPoll more = keys.poll_key(0);
       if (!is_event(more)) break;
-      if (const ViewStep step = handle(view, more, screen, break_row); step != ViewStep::GoOn)
+      if (const ViewStep step = handle_loop_event(view, more, screen, break_row);
+          step != ViewStep::GoOn)
         return ending_of(step);
     }
   }
