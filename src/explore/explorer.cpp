@@ -4,7 +4,6 @@
 #include <optional>
 #include <utility>
 
-#include "base/run_time_error.h"
 #include "explore/energy_prompt.h"
 #include "explore/explorer_view.h"
 #include "explore/grid_prompt.h"
@@ -161,7 +160,7 @@ bool Explorer::handle(Key key) {
     case KeyRequest::Leave:
       return false;
     case KeyRequest::Break:
-      // "*Break*" and the closing words below it on a row of their own.
+      // Ctrl+C and Ctrl+Break: the loop takes them first (interactive_loop.h).
       break_the_loop(screen_, BreakRow::Cleared);
   }
   return true;

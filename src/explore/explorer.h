@@ -87,7 +87,7 @@ class Explorer final : private InteractiveView {
   // state, or for a key that changes only what is drawn, takes the one
   // solved before, so that it costs the drawing alone).
   const Trial& shown_trial();
-  // Carries out what the key or the mouse asks; false for Leave.
+  // Carries out what the key asks; false where the exploration ends.
   bool handle(Key key);
   bool handle_pointer(const PointerEvent& pointer);
   // What the ladder shows now (drawn, and under the pointer).
