@@ -10,6 +10,8 @@
 
 #include "app/front_end.h"
 #include "dialogue/text_screen.h"
+#include "explore/grotrian_view.h"
+#include "explore/interactive_loop.h"
 #include "platform/screenshots/screenshot.h"
 #include "results/listing_texts.h"
 #include "spectrum/grotrian_diagram.h"
@@ -53,35 +55,9 @@ RunEnding show_spectrum_diagram(FrontEnd& front_end, const SpectrumRequest& requ
   KeySource& keys = front_end.platform().keys();
   return front_end.run_to_the_end([&] {
     const PointerWanted mouse(keys);
-    std::optional<std::size_t> highlighted;
-    const std::string title = grotrian_title(request.question.potential);
-    for (;;) {
-      draw_grotrian_diagram(
-          screen, spectrum, title, highlighted,
-          highlighted ? grotrian_level_facts(spectrum, *highlighted) : std::string());
-      const KeyPoll poll = keys.poll_key(-1);
-      if (poll.kind == KeyPoll::Kind::Ended) return;
-      if (poll.kind == KeyPoll::Kind::Pointer) {
-        // A click on a level highlights it, as Tab reaching it does.
-        if (poll.pointer.kind != PointerEvent::Kind::Press) continue;
-        const std::optional<std::size_t> level =
-            grotrian_level_at(spectrum, poll.pointer.x_px, poll.pointer.y_px);
-        if (level) highlighted = level;
-        continue;
-      }
-      if (poll.kind != KeyPoll::Kind::Key) continue;
-      const std::optional<Key> key = poll.key;
-      if (key->kind == Key::Kind::CtrlBreak ||
-          (key->kind == Key::Kind::Character && key->code == ascii::kCtrlC)) {
-        screen.set_cursor(24, 1);
-        throw BreakRequest{};
-      }
-      if (key->kind == Key::Kind::Character && key->code == ascii::kEsc) return;
-      const bool tab = key->kind == Key::Kind::Character && key->code == ascii::kTab;
-      const bool shift_tab = key->kind == Key::Kind::Extended && key->code == scan::kShiftTab;
-      if (tab || shift_tab)
-        highlighted = next_grotrian_level(highlighted, spectrum.levels.size(), tab);
-    }
+    GrotrianView diagram(screen, spectrum, grotrian_title(request.question.potential));
+    // The break's words go over the diagram's bottom row as it is drawn.
+    run_view(diagram, keys, screen, BreakRow::AsDrawn);
   });
 }
 

@@ -4,38 +4,19 @@
 #include <optional>
 #include <utility>
 
-#include "base/run_time_error.h"
 #include "explore/energy_prompt.h"
 #include "explore/explorer_view.h"
 #include "explore/grid_prompt.h"
+#include "explore/grotrian_view.h"
 #include "explore/reopening.h"
 #include "explore/trial.h"
 #include "explore/view_radius.h"
 #include "numerics/grid_eigenvalue.h"
 #include "numerics/potential_kinds.h"
 #include "results/number_forms.h"
-#include "spectrum/grotrian_diagram.h"
 #include "spectrum/spectrum_listing.h"
 
 namespace talvorin {
-
-namespace {
-
-// While the ladder is searched on its thread, the key wait looks at it this
-// often, to draw its states as they come.
-constexpr int kLadderLook_ms = 50;
-// Without a thread the ladder is searched here a state at a time, and the
-// key wait between two states gives the page its turn (it paints and takes
-// its keys).
-constexpr int kLadderTurn_ms = 1;
-
-// Blanks the bottom row, for the break's words.
-void clear_bottom_row(TextScreen& screen) {
-  for (int column = 1; column <= kTextColumns; ++column)
-    screen.put_character({kBottomRow, column}, ' ');
-}
-
-}  // namespace
 
 Explorer::Explorer(TextScreen& screen, KeySource& keys, Bell& bell, const ExplorerStart& start,
                    bool threads, FunctionExport* export_to)
@@ -62,7 +43,6 @@ Explorer::Explorer(TextScreen& screen, KeySource& keys, Bell& bell, const Explor
 
 void Explorer::start_ladder() {
   ladder_.start(state_.potential, state_.l, state_.npts, state_.rmax);
-  ladder_shown_ = false;
   ladder_settled_ = false;
   state_energies_.clear();
 }
@@ -103,7 +83,6 @@ LadderView Explorer::ladder_view() const {
 void Explorer::draw() {
   settle_ladder();
   const Trial& trial = shown_trial();
-  ladder_shown_ = ladder_.ready();
   draw_explorer(screen_, state_, record_, trial, ladder_view());
   follow_link();
 }
@@ -132,39 +111,13 @@ void Explorer::run() {
     state_.view_fitted_at.reset();
   }
   start_ladder();
-  for (;;) {
-    // A key script's keys all wait: every search is finished first.
-    if (!keys_.live()) ladder_.wait();
-    draw();
-    const KeyPoll poll = next_key();
-    if (poll.kind == KeyPoll::Kind::Ended) return;
-    if (poll.kind == KeyPoll::Kind::NoneYet) continue;  // more of the ladder: draw it
-    if (!handle(poll)) return;
-    // Every key (and mouse event) that came meanwhile, before the next frame.
-    for (;;) {
-      const KeyPoll more = keys_.poll_key(0);
-      if (more.kind != KeyPoll::Kind::Key && more.kind != KeyPoll::Kind::Pointer) break;
-      if (!handle(more)) return;
-    }
-  }
+  run_view(*this, keys_, screen_);
 }
 
-KeyPoll Explorer::next_key() {
-  // With the ladder shown (or a script's keys), a key, however long it
-  // takes to come.
-  if (ladder_shown_ || !keys_.live()) return keys_.poll_key(-1);
-  for (;;) {
-    // A key already waiting first; else the ladder, searched here a state
-    // between two keys or looked at now and then while its thread searches.
-    const KeyPoll poll = keys_.poll_key(ladder_.in_background() ? kLadderLook_ms : kLadderTurn_ms);
-    if (poll.kind != KeyPoll::Kind::NoneYet) return poll;
-    if (ladder_.work()) return poll;
-  }
-}
-
-bool Explorer::handle(const KeyPoll& input) {
-  if (input.kind == KeyPoll::Kind::Pointer) return handle_pointer(input.pointer);
-  return handle(input.key);
+ViewStep Explorer::handle_event(const KeyPoll& event) {
+  const bool going_on =
+      event.kind == KeyPoll::Kind::Pointer ? handle_pointer(event.pointer) : handle(event.key);
+  return going_on ? ViewStep::GoOn : ViewStep::End;
 }
 
 bool Explorer::handle(Key key) {
@@ -207,10 +160,8 @@ bool Explorer::handle(Key key) {
     case KeyRequest::Leave:
       return false;
     case KeyRequest::Break:
-      // "*Break*" and the closing words below it on a row of their own.
-      clear_bottom_row(screen_);
-      screen_.set_cursor(kBottomRow, 1);
-      throw BreakRequest{};
+      // Ctrl+C and Ctrl+Break: the loop takes them first (interactive_loop.h).
+      break_the_loop(screen_, BreakRow::Cleared);
   }
   return true;
 }
@@ -396,59 +347,9 @@ void Explorer::type_energy() {
 
 bool Explorer::show_spectrum() {
   spectrum_.start(state_.potential);
-  std::optional<std::size_t> highlighted;
-  for (;;) {
-    // A key script's keys all wait: the diagram is computed first.
-    if (!keys_.live()) spectrum_.finish();
-    draw_case_spectrum(screen_, state_.potential, spectrum_, highlighted);
-    KeyPoll poll;
-    if (spectrum_.ready() || !keys_.live()) {
-      poll = keys_.poll_key(-1);
-    } else {
-      // A key already waiting first; else a step of the computation here,
-      // or a look now and then while its thread computes.
-      poll = keys_.poll_key(spectrum_.in_background() ? kLadderLook_ms : 0);
-      if (poll.kind == KeyPoll::Kind::NoneYet) {
-        spectrum_.work();
-        continue;
-      }
-    }
-    if (poll.kind == KeyPoll::Kind::Ended) return false;
-    if (poll.kind == KeyPoll::Kind::Pointer) {
-      // A click on a level opens it, as Enter on it does.
-      const PointerEvent& pointer = poll.pointer;
-      if (pointer.kind != PointerEvent::Kind::Press || !spectrum_.ready() ||
-          spectrum_.answer().failure)
-        continue;
-      const Spectrum& spectrum = spectrum_.answer().spectrum;
-      if (const std::optional<std::size_t> level =
-              grotrian_level_at(spectrum, pointer.x_px, pointer.y_px)) {
-        open_level(spectrum.levels[*level].state);
-        return true;
-      }
-      continue;
-    }
-    if (poll.kind != KeyPoll::Kind::Key) continue;
-    const Key key = poll.key;
-    if (key.kind == Key::Kind::CtrlBreak ||
-        (key.kind == Key::Kind::Character && key.code == ascii::kCtrlC)) {
-      clear_bottom_row(screen_);
-      screen_.set_cursor(kBottomRow, 1);
-      throw BreakRequest{};
-    }
-    const bool character = key.kind == Key::Kind::Character;
-    if (character && (key.code == ascii::kEsc || key.code == 'g' || key.code == 'G')) return true;
-    if (!spectrum_.ready() || spectrum_.answer().failure) continue;
-    const Spectrum& spectrum = spectrum_.answer().spectrum;
-    const bool tab = character && key.code == ascii::kTab;
-    const bool shift_tab = key.kind == Key::Kind::Extended && key.code == scan::kShiftTab;
-    if (tab || shift_tab)
-      highlighted = next_grotrian_level(highlighted, spectrum.levels.size(), tab);
-    if (character && key.code == ascii::kEnter && highlighted) {
-      open_level(spectrum.levels[*highlighted].state);
-      return true;
-    }
-  }
+  GrotrianView diagram(screen_, state_.potential, spectrum_,
+                       [this](const SpectrumState& level) { open_level(level); });
+  return run_view(diagram, keys_, screen_) == LoopEnding::Closed;
 }
 
 void Explorer::open_level(const SpectrumState& level) {

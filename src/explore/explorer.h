@@ -1,15 +1,12 @@
 // The explorer: the trial energy under the arrow keys, its function drawn
 // at once by the dialogue's own solver, the bound states on a ladder.
 //
-// Its loop: the function for the energy shown is solved and the frame
-// drawn; then one key is waited for, and every key that came meanwhile is
-// taken with it before the next frame, so that a held key never leaves the
-// screen more than one frame behind. The ladder is searched beside the
-// loop (ladder.h) and drawn once it is in. A key script's keys all wait
-// from the start, so there every search is finished before the next key
-// and the screens are the same on every machine. G shows the case's
-// Grotrian diagram (spectrum_view.h), computed in the same way beside the
-// keys, and a level chosen there opens its state here.
+// It is the main view of the interactive loop (interactive_loop.h): each
+// frame solves the function for the energy shown and draws it; the
+// ladder is searched as the loop's background work (ladder.h) and drawn
+// as its states come in. G runs the case's Grotrian diagram as a view of
+// its own (grotrian_view.h), computed in the same way beside the keys,
+// and a level chosen there opens its state here.
 //
 // The mouse comes in the same queue as the keys, to the view on the screen:
 // here a click on a rung goes to its state as Tab does, the wheel moves E
@@ -25,6 +22,7 @@
 #include "dialogue/text_screen.h"
 #include "explore/explorer_state.h"
 #include "explore/explorer_view.h"
+#include "explore/interactive_loop.h"
 #include "explore/ladder.h"
 #include "explore/spectrum_view.h"
 #include "explore/trial.h"
@@ -50,7 +48,7 @@ struct ExplorerStart {
   bool potential_shown = true;  // the effective potential drawn
 };
 
-class Explorer {
+class Explorer final : private InteractiveView {
  public:
   // `threads`: the target can search the ladder on a thread of its own.
   // `export_to`: each function Enter marks goes there too (none: no export).
@@ -76,16 +74,20 @@ class Explorer {
  private:
   // The graphics screen in the explorer's colours, cleared.
   void prepare_screen();
-  void draw();
+  // The loop's view: the frame, the events, the ladder's search as the
+  // work between them.
+  void draw() override;
+  ViewStep handle_event(const KeyPoll& event) override;
+  bool work_left() const override { return !ladder_.ready(); }
+  bool work_in_background() const override { return ladder_.in_background(); }
+  bool do_work() override { return ladder_.work(); }
+  void finish_work() override { ladder_.wait(); }
   // The function of the energy shown, on record_: solved again only when
   // the energy, L or the grid changed since (a frame for the ladder's new
   // state, or for a key that changes only what is drawn, takes the one
   // solved before, so that it costs the drawing alone).
   const Trial& shown_trial();
-  // The next key, or NoneYet when the ladder has come in meanwhile.
-  KeyPoll next_key();
-  // Carries out what the key or the mouse asks; false for Leave.
-  bool handle(const KeyPoll& input);
+  // Carries out what the key asks; false where the exploration ends.
   bool handle(Key key);
   bool handle_pointer(const PointerEvent& pointer);
   // What the ladder shows now (drawn, and under the pointer).
@@ -135,7 +137,6 @@ class Explorer {
   };
   std::optional<Solved> solved_;
   Ladder ladder_;
-  bool ladder_shown_ = false;  // the frame shown last had the ladder's answer
   // The ladder's states at the energies the explorer takes them at: each
   // state's grid_energy, or the Real just below it where the function there
   // already has the next state's nodes (the search keeps the side of the
