@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "numerics/potential_kinds.h"
+#include "numerics/square_sum.h"
 
 namespace talvorin {
 
@@ -252,7 +253,11 @@ void normalise_points(Record& rec) {
   const decltype(rec.npts) bound = rec.npts;  // evaluated once, before the loops
   set(rec.S, zero);
   for (set(rec.i, one); rec.i <= bound; rec.i = next_index(rec.i, one)) {
-    set(rec.S, power(rec.P[rec.i], two) + rec.S);
+    if constexpr (std::is_same_v<decltype(rec.S), Real>) {
+      set(rec.S, square_plus(rec.P[rec.i], rec.S));
+    } else {
+      set(rec.S, power(rec.P[rec.i], two) + rec.S);
+    }
   }
   set(rec.S, rec.S * rec.h);
 
