@@ -3,10 +3,12 @@
 // (its results file well formed) or with exactly one report or the break
 // message; one in ten runs on a terminal, one in five takes its keys from
 // standard input, and one in five is an explorer session instead (random
-// cases and keys, its export and screenshots checked). In a cross build each session also runs on
-// the native reference build and must leave the same bytes. The counts of endings are printed and
-// written to soak-summary.txt in the test's folder; a failing session is printed with its seed, its
-// walk and its key script.
+// cases and keys, mouse entries among them, its export and screenshots checked, and the command
+// line O writes run again), and one in seven of the rest a spectrum session (random options, its
+// listing, picture and tables, or its diagram with random keys). In a cross build each session also
+// runs on the native reference build and must leave the same bytes. The counts of endings are
+// printed and written to soak-summary.txt in the test's folder; a failing session is printed with
+// its seed, its walk and its key script.
 //
 // TALVORIN_SOAK_SESSIONS and TALVORIN_SOAK_SEED change the count and the
 // first seed; talvorin_soak runs a soak by hand, as long as wanted.
@@ -28,8 +30,10 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "support/program_run.h"
+#include "support/session_plan.h"
 
 namespace talvorin::soak {
 namespace {
@@ -59,6 +63,7 @@ TEST(Soak, RandomSessionsEndSoundly) {
   options.terminal_every = 10;
   options.standard_input_every = 5;
   options.explorer_every = 5;
+  options.spectrum_every = 7;
   // The bound only stops a session that hangs. Under a cross build's
   // emulator a session runs some twenty times slower: the longest (a plot
   // loop run to its 2^24 index limit in software arithmetic) takes half a
@@ -80,6 +85,45 @@ TEST(Soak, RandomSessionsEndSoundly) {
   EXPECT_FALSE(tally.out_of_time) << "only " << tally.sessions << " of " << options.sessions
                                   << " sessions ran";
   EXPECT_EQ(tally.sessions, options.sessions);
+}
+
+// A session of each kind, replayed from its seed as --replay does, ends
+// soundly, and the same way twice.
+TEST(Soak, EachKindReplaysFromItsSeed) {
+  struct Row {
+    const char* kind_name;
+    SessionKind kind;
+    std::uint64_t seed;
+  };
+  const Row rows[] = {
+      {"a key script", SessionKind::KeyScript, 11},
+      {"standard input", SessionKind::StandardInput, 12},
+      {"the explorer", SessionKind::Explorer, 13},
+      {"the explorer, reopened by O", SessionKind::Explorer, 0},
+      {"the spectrum's listing", SessionKind::Spectrum, 0},
+      {"the spectrum's diagram", SessionKind::Spectrum, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.kind_name);
+    std::uint64_t seed = row.seed;
+    // The first seed from 1 whose plan is of the row's kind.
+    if (seed == 0) {
+      const bool reopened = row.kind == SessionKind::Explorer;
+      const bool diagram = std::string_view(row.kind_name).ends_with("diagram");
+      for (seed = 1;; ++seed) {
+        const SessionPlan plan =
+            reopened ? make_explorer_session_plan(seed) : make_spectrum_session_plan(seed);
+        if (reopened ? plan.reopening_checked : plan.listing_format.empty() == diagram) break;
+      }
+    }
+    const auto replay = [&] {
+      return run_one_session(seed, testing::built_program(), testing::built_program_launcher(),
+                             std::chrono::seconds(60), row.kind);
+    };
+    const SessionReport first = replay();
+    EXPECT_TRUE(first.problems.empty()) << describe(first);
+    EXPECT_EQ(replay().ending, first.ending) << "seed " << seed;
+  }
 }
 
 }  // namespace
