@@ -238,6 +238,7 @@ TEST(ExplorerSessionCheck, ReopeningLinesAreCommandLines) {
       {"none", "", 0, ""},
       {"two", "talvorin explore --potential=1 --z=1\ntalvorin explore --potential=2 --e=-0.5\n", 2,
        ""},
+      {"switches", "talvorin explore --potential=1 --density --no-potential\n", 1, ""},
       {"cut short", "talvorin explore --potential=1", 0, "talvorin explore --potential=1"},
       {"an option without its value", "talvorin explore --potential=1 --z=\n", 0,
        "talvorin explore --potential=1 --z=\n"},

@@ -600,9 +600,10 @@ ReopeningLines reopening_lines(std::string_view standard_error) {
       arguments.emplace_back("explore");
       for (const std::string& word :
            testing::split(std::string(line.substr(kCommand.size())), ' ')) {
-        // Each an option with its value, as the command reads it.
-        command_line = command_line && word.starts_with("--") && word.find('=') != 2 &&
-                       word.find('=') != std::string::npos && word.find('=') + 1 < word.size();
+        // Each an option, a switch ("--density") or with its value.
+        const std::size_t equals = word.find('=');
+        command_line = command_line && word.starts_with("--") && word.size() > 2 && equals != 2 &&
+                       (equals == std::string::npos || equals + 1 < word.size());
         arguments.push_back(word);
       }
     }

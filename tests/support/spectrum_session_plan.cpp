@@ -10,18 +10,21 @@ namespace talvorin::soak {
 
 namespace {
 
-// Each option left out (the command's default) or given, some beyond
-// what the command takes.
-constexpr std::string_view kMostL[] = {"",          "",          "--lmax=0", "--lmax=1",
-                                       "--lmax=2",  "--lmax=3",  "--lmax=6", "--lmax=7",
-                                       "--lmax=-1", "--lmax=two"};
-constexpr std::string_view kCounts[] = {"",           "",           "--count=1",  "--count=2",
-                                        "--count=5",  "--count=10", "--count=20", "--count=0",
-                                        "--count=21", "--count=1.5"};
+// Each option left out (the command's default) or given.
+constexpr std::string_view kMostL[] = {"",         "",         "",         "--lmax=0", "--lmax=1",
+                                       "--lmax=2", "--lmax=3", "--lmax=4", "--lmax=6"};
+constexpr std::string_view kCounts[] = {"",          "",          "",           "--count=1",
+                                        "--count=2", "--count=5", "--count=10", "--count=20"};
 constexpr std::string_view kLowestEnergies[] = {
-    "", "", "", "--emin=-0.01", "--emin=-0.1", "--emin=-1E-6", "--emin=-5", "--emin=0"};
-constexpr std::string_view kFormats[] = {"table", "table", "csv", "csv", "json", "json", "xml"};
-constexpr std::string_view kTables[] = {"", "", "levels", "lines", "both"};
+    "", "", "", "--emin=-0.01", "--emin=-0.1", "--emin=-1E-6", "--emin=-5"};
+constexpr std::string_view kFormats[] = {"table", "csv", "json"};
+constexpr std::string_view kTables[] = {"", "levels", "lines"};
+// Options the command refuses, one now and then: beyond a range, no
+// number, an unknown form or table, a table without the CSV.
+constexpr std::string_view kRefusedOptions[] = {
+    "--lmax=7",    "--lmax=-1",     "--lmax=two",   "--count=0",    "--count=21",
+    "--count=1.5", "--emin=0",      "--format=xml", "--table=both", "--table=lines --format=json",
+    "--z=-1",      "--potential=4", "--bogus"};
 constexpr std::string_view kPictures[] = {kSpectrumPicture, kSpectrumPicture, "sub/diagram.png",
                                           "missing/diagram.png"};
 
@@ -47,9 +50,12 @@ class SpectrumWalk {
       // The default form is the table: left out now and then.
       if (plan_.listing_format != "table" || below(2) == 0)
         add_options("--format=" + plan_.listing_format);
-      plan_.listing_table = pick(kTables);
-      if (!plan_.listing_table.empty()) add_options("--table=" + plan_.listing_table);
+      if (plan_.listing_format == "csv") {
+        plan_.listing_table = pick(kTables);
+        if (!plan_.listing_table.empty()) add_options("--table=" + plan_.listing_table);
+      }
     }
+    if (below(8) == 0) add_options(pick(kRefusedOptions));
     if (below(4) == 0) {
       plan_.picture = std::string(pick(kPictures));
       add_options("--picture=" + *plan_.picture);
