@@ -368,6 +368,7 @@ std::string describe(const SessionReport& failure) {
        << (failure.from_standard_input ? " --standard-input" : "")
        << (failure.explorer ? " --explorer" : "") << (failure.spectrum ? " --spectrum" : "")
        << "\n";
+  if (failure.reopening_compared) text << "  reopened by the last O's command line\n";
   text << "  walk:\n";
   std::istringstream walk(failure.plan.walk);
   for (std::string line; std::getline(walk, line);) text << "    " << line << "\n";

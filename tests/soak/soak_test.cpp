@@ -30,7 +30,6 @@
 #include <iostream>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "support/program_run.h"
 #include "support/session_plan.h"
@@ -88,41 +87,45 @@ TEST(Soak, RandomSessionsEndSoundly) {
 }
 
 // A session of each kind, replayed from its seed as --replay does, ends
-// soundly, and the same way twice.
+// soundly, and the same way twice; among the explorer's sessions that end
+// with O, the first few seeds hold one whose command line was run again.
 TEST(Soak, EachKindReplaysFromItsSeed) {
   struct Row {
     const char* kind_name;
     SessionKind kind;
-    std::uint64_t seed;
+    // The first seed from 1 whose session is of the row's kind.
+    bool (*wanted)(const SessionPlan& plan, const SessionReport& report);
   };
+  const auto any = [](const SessionPlan&, const SessionReport&) { return true; };
   const Row rows[] = {
-      {"a key script", SessionKind::KeyScript, 11},
-      {"standard input", SessionKind::StandardInput, 12},
-      {"the explorer", SessionKind::Explorer, 13},
-      {"the explorer, reopened by O", SessionKind::Explorer, 0},
-      {"the spectrum's listing", SessionKind::Spectrum, 0},
-      {"the spectrum's diagram", SessionKind::Spectrum, 0},
+      {"a key script", SessionKind::KeyScript, any},
+      {"standard input", SessionKind::StandardInput, any},
+      {"the explorer", SessionKind::Explorer, any},
+      {"the explorer, reopened by O", SessionKind::Explorer,
+       [](const SessionPlan& plan, const SessionReport& report) {
+         return plan.reopening_checked && report.reopening_compared;
+       }},
+      {"the spectrum's listing", SessionKind::Spectrum,
+       [](const SessionPlan& plan, const SessionReport&) { return !plan.listing_format.empty(); }},
+      {"the spectrum's diagram", SessionKind::Spectrum,
+       [](const SessionPlan& plan, const SessionReport&) { return plan.listing_format.empty(); }},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.kind_name);
-    std::uint64_t seed = row.seed;
-    // The first seed from 1 whose plan is of the row's kind.
-    if (seed == 0) {
-      const bool reopened = row.kind == SessionKind::Explorer;
-      const bool diagram = std::string_view(row.kind_name).ends_with("diagram");
-      for (seed = 1;; ++seed) {
-        const SessionPlan plan =
-            reopened ? make_explorer_session_plan(seed) : make_spectrum_session_plan(seed);
-        if (reopened ? plan.reopening_checked : plan.listing_format.empty() == diagram) break;
-      }
-    }
-    const auto replay = [&] {
+    const auto replay = [&](std::uint64_t seed) {
       return run_one_session(seed, testing::built_program(), testing::built_program_launcher(),
                              std::chrono::seconds(60), row.kind);
     };
-    const SessionReport first = replay();
-    EXPECT_TRUE(first.problems.empty()) << describe(first);
-    EXPECT_EQ(replay().ending, first.ending) << "seed " << seed;
+    std::optional<SessionReport> first;
+    for (std::uint64_t seed = 1; seed <= 20 && !first; ++seed) {
+      SessionReport report = replay(seed);
+      if (row.wanted(report.plan, report)) first = std::move(report);
+    }
+    ASSERT_TRUE(first) << "no such session among the first 20 seeds";
+    EXPECT_TRUE(first->problems.empty()) << describe(*first);
+    const SessionReport again = replay(first->seed);
+    EXPECT_EQ(again.ending, first->ending) << "seed " << first->seed;
+    EXPECT_EQ(again.reopening_compared, first->reopening_compared) << "seed " << first->seed;
   }
 }
 
