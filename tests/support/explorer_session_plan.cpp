@@ -141,11 +141,15 @@ SessionPlan make_explorer_session_plan(std::uint64_t seed) { return ExplorerWalk
 Words potential_cases() { return kCases; }
 
 std::string mouse_entry(std::mt19937_64& random) {
+  // Each number drawn in a statement of its own, so that the same seed
+  // gives the same entries whatever order a compiler evaluates operands in.
   const auto below = [&random](int count) {
     return std::uniform_int_distribution<int>(0, count - 1)(random);
   };
   const auto anywhere = [&] {
-    return std::to_string(below(kScreenWidth_px)) + "," + std::to_string(below(kScreenHeight_px));
+    const int x = below(kScreenWidth_px);
+    const int y = below(kScreenHeight_px);
+    return std::to_string(x) + "," + std::to_string(y);
   };
   const auto wheel = [&] {
     // Mostly a few steps, now and then the most an entry takes.
@@ -159,15 +163,22 @@ std::string mouse_entry(std::mt19937_64& random) {
     case 2: {
       // Up or down along the plot's left edge, where a drag moves E.
       const std::string x = std::to_string(below(kLeftEdgeWidth_px));
-      return "{Drag " + x + "," + std::to_string(kPlotTop_px + below(kPlotHeight_px)) + " " + x +
-             "," + std::to_string(kPlotTop_px + below(kPlotHeight_px)) + "}";
+      const int from_y = kPlotTop_px + below(kPlotHeight_px);
+      const int to_y = kPlotTop_px + below(kPlotHeight_px);
+      return "{Drag " + x + "," + std::to_string(from_y) + " " + x + "," + std::to_string(to_y) +
+             "}";
     }
-    case 3:
-      return "{Drag " + anywhere() + " " + anywhere() + "}";
+    case 3: {
+      const std::string from = anywhere();
+      const std::string to = anywhere();
+      return "{Drag " + from + " " + to + "}";
+    }
     case 4:
       return wheel() + "}";
-    default:
-      return wheel() + " " + anywhere() + "}";
+    default: {
+      const std::string wheel_entry = wheel();
+      return wheel_entry + " " + anywhere() + "}";
+    }
   }
 }
 
