@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "platform/screenshots/screenshot.h"
 #include "support/program_run.h"
 #include "support/session_plan.h"
 #include "support/temporary_folder.h"
@@ -224,6 +225,179 @@ TEST(ExplorerSessionCheck, EndingsAndExportsAreChecked) {
   }
 }
 
+// O's lines on standard error are its command lines, each option with its
+// value; anything else is left for the check of standard error.
+TEST(ExplorerSessionCheck, ReopeningLinesAreCommandLines) {
+  struct Row {
+    const char* why;
+    std::string error;
+    std::size_t command_lines;
+    std::string rest;
+  };
+  const Row rows[] = {
+      {"none", "", 0, ""},
+      {"two", "talvorin explore --potential=1 --z=1\ntalvorin explore --potential=2 --e=-0.5\n", 2,
+       ""},
+      {"switches", "talvorin explore --potential=1 --density --no-potential\n", 1, ""},
+      {"cut short", "talvorin explore --potential=1", 0, "talvorin explore --potential=1"},
+      {"an option without its value", "talvorin explore --potential=1 --z=\n", 0,
+       "talvorin explore --potential=1 --z=\n"},
+      {"a word that is no option", "talvorin explore --potential=1 z\n", 0,
+       "talvorin explore --potential=1 z\n"},
+      {"another command", "talvorin levels --potential=1\n", 0, "talvorin levels --potential=1\n"},
+      {"no option", "talvorin explore \n", 0, "talvorin explore \n"},
+  };
+  for (const Row& row : rows) {
+    const ReopeningLines lines = reopening_lines(row.error);
+    EXPECT_EQ(lines.command_lines.size(), row.command_lines) << row.why;
+    EXPECT_EQ(lines.rest, row.rest) << row.why;
+  }
+  const ReopeningLines one = reopening_lines("talvorin explore --potential=1 --l=2\n");
+  ASSERT_EQ(one.command_lines.size(), 1u);
+  EXPECT_EQ(one.command_lines[0], (std::vector<std::string>{"explore", "--potential=1", "--l=2"}));
+
+  testing::TemporaryFolder folder;
+  testing::ProgramRun run;
+  run.exit_status = 0;
+  run.standard_error = "talvorin explore --potential=1 --z=1\n";
+  EXPECT_TRUE(check_explorer_session(run, folder.path(), "").problems.empty());
+  run.standard_error += "something else\n";
+  EXPECT_FALSE(check_explorer_session(run, folder.path(), "").problems.empty());
+}
+
+// A spectrum session ends with its listing in its form, or the diagram,
+// or a refusal in one line; what it writes is what it was asked for.
+TEST(SpectrumSessionCheck, EndingsListingsAndFilesAreChecked) {
+  const std::string levels =
+      "n,l,energy,n_star,quantum_defect,lifetime_s\n1,0,-0.500000000,1.00000000,0.00000000,\n";
+  const std::string json =
+      R"({"levels": [{"n": 1, "l": 0, "energy": -0.5}], "lines": [{"upper": {"n": 2, "l": 1},)"
+      R"( "lower": {"n": 1, "l": 0}, "A": 6.2e8}]})";
+  const std::string table = "# Hydrogen-like potential: z=1\n# levels\n  1s\n# no line: fewer\n";
+  // A file's bytes that stand for a picture, written as a screenshot is.
+  const std::string png = "(a picture)";
+  struct Row {
+    const char* why;
+    std::string format;  // empty: the diagram
+    std::optional<std::string> picture;
+    int status;
+    std::string out;
+    std::string error;
+    std::vector<std::pair<std::string, std::string>> files;
+    bool sound;
+  };
+  const Row rows[] = {
+      {"a CSV listing", "csv", std::nullopt, 0, levels, "", {}, true},
+      {"a JSON listing with a note",
+       "json",
+       std::nullopt,
+       0,
+       json,
+       "talvorin spectrum: more than 20 bound states\n",
+       {},
+       true},
+      {"a table", "table", std::nullopt, 0, table, "", {}, true},
+      {"the diagram and its picture",
+       "",
+       kSpectrumPicture,
+       0,
+       "",
+       "",
+       {{kSpectrumPicture, png}},
+       true},
+      {"the diagram's break", "", std::nullopt, 0, "*Break*\r\n", "", {}, true},
+      {"a usage error",
+       "json",
+       std::nullopt,
+       2,
+       "",
+       "talvorin spectrum: --lmax must be 0 to 6\n",
+       {},
+       true},
+      {"no state",
+       "table",
+       std::nullopt,
+       1,
+       "",
+       "talvorin spectrum: no state with l=0\n",
+       {},
+       true},
+      {"a CSV row cut short", "csv", std::nullopt, 0, levels + "2,0,-0.125\n", "", {}, false},
+      {"CSV without its header",
+       "csv",
+       std::nullopt,
+       0,
+       levels.substr(levels.find('\n') + 1),
+       "",
+       {},
+       false},
+      {"JSON that does not parse", "json", std::nullopt, 0, json.substr(0, 40), "", {}, false},
+      {"JSON without its lines", "json", std::nullopt, 0, R"({"levels": []})", "", {}, false},
+      {"a table without its levels", "table", std::nullopt, 0, "# Hydrogen\n", "", {}, false},
+      {"a stray message", "csv", std::nullopt, 0, levels, "oops\n", {}, false},
+      {"the diagram's picture missing", "", kSpectrumPicture, 0, "", "", {}, false},
+      {"a picture that is no PNG",
+       "",
+       kSpectrumPicture,
+       0,
+       "",
+       "",
+       {{kSpectrumPicture, "PNG"}},
+       false},
+      {"a file not asked for", "csv", std::nullopt, 0, levels, "", {{"other.txt", "x"}}, false},
+      {"a usage error naming no option",
+       "csv",
+       std::nullopt,
+       2,
+       "",
+       "talvorin spectrum: no\n",
+       {},
+       false},
+      {"a refusal in two lines",
+       "csv",
+       std::nullopt,
+       1,
+       "",
+       "talvorin spectrum: a\ntalvorin spectrum: b\n",
+       {},
+       false},
+      {"a refusal that wrote its picture",
+       "",
+       kSpectrumPicture,
+       1,
+       "",
+       "talvorin spectrum: no\n",
+       {{kSpectrumPicture, png}},
+       false},
+      {"another status", "csv", std::nullopt, 3, "", "", {}, false},
+  };
+  for (const Row& row : rows) {
+    testing::TemporaryFolder folder;
+    for (const auto& [name, bytes] : row.files) {
+      if (bytes == png) {
+        ScreenPicture picture;
+        picture.colour_numbers.assign(kScreenWidthPx * kScreenHeightPx, 0);
+        write_png(picture, folder.file(name));
+      } else {
+        testing::write_file_bytes(folder.file(name), bytes);
+      }
+    }
+    SessionPlan plan;
+    plan.listing_format = row.format;
+    plan.picture = row.picture;
+    testing::ProgramRun run;
+    run.exit_status = row.status;
+    run.standard_output = row.out;
+    run.standard_error = row.error;
+    const SessionOutcome outcome = check_spectrum_session(plan, run, folder.path(), "");
+    EXPECT_EQ(outcome.problems.empty(), row.sound) << row.why;
+  }
+  testing::TemporaryFolder folder;
+  testing::ProgramRun crashed;
+  crashed.killed_by_signal = 11;
+  EXPECT_FALSE(check_spectrum_session(SessionPlan{}, crashed, folder.path(), "").problems.empty());
+}
+
 // Two builds' exports agree byte for byte, but for a square of P at the
 // midpoint of two Reals, which each build rounds its own way (the row is
 // one the software and the x87 builds wrote for a Velarquin state).
@@ -261,6 +435,9 @@ TEST(SessionPlan, TheSameSeedGivesTheSameSession) {
     const SessionPlan explorer = make_explorer_session_plan(seed);
     EXPECT_EQ(explorer.command, make_explorer_session_plan(seed).command) << "seed " << seed;
     EXPECT_EQ(explorer.key_script, make_explorer_session_plan(seed).key_script) << "seed " << seed;
+    const SessionPlan spectrum = make_spectrum_session_plan(seed);
+    EXPECT_EQ(spectrum.command, make_spectrum_session_plan(seed).command) << "seed " << seed;
+    EXPECT_EQ(spectrum.key_script, make_spectrum_session_plan(seed).key_script) << "seed " << seed;
   }
 }
 

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/screenshots/screenshot.h"
 #include "support/program_run.h"
 #include "support/session_check.h"
 #include "support/temporary_folder.h"
@@ -92,6 +93,71 @@ std::optional<std::string> first_difference(const SessionResult& a, const Sessio
   return std::nullopt;
 }
 
+// The pixel rows of the explorer's note row (text row 2), where O says
+// that it wrote its command line: the one row a reopened screen lacks.
+constexpr std::size_t kNoteTop_px = 8;
+constexpr std::size_t kNoteBottom_px = 16;
+
+// The last screenshot in `folder` by its number, or nothing.
+std::optional<fs::path> last_screenshot(const fs::path& folder) {
+  std::optional<fs::path> last;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    // talvorin-NNN.png, more digits after 999: the longer name the later.
+    const std::string name = entry.path().filename().string();
+    const std::string last_name = last ? last->filename().string() : "";
+    if (!last || name.size() > last_name.size() ||
+        (name.size() == last_name.size() && name > last_name))
+      last = entry.path();
+  }
+  return last;
+}
+
+// Where the screen that `arguments` (O's command line) reopens differs
+// from the screenshot `shown`, taken right after that O, or nothing.
+std::optional<std::string> reopening_difference(const std::vector<std::string>& arguments,
+                                                const fs::path& shown, const fs::path& binary,
+                                                const std::vector<std::string>& launcher,
+                                                std::chrono::milliseconds bound) {
+  testing::TemporaryFolder folder;
+  fs::create_directory(folder.path() / kScreenshotFolder);
+  testing::write_file_bytes(folder.file(kKeyScript), "{PrtSc}{Esc}");
+  testing::ProgramRequest request;
+  request.binary = binary;
+  request.launcher = launcher;
+  request.arguments = arguments;
+  for (const std::string& option :
+       {std::string("--display=none"), std::string("--keys=") + kKeyScript,
+        std::string("--screenshots=") + kScreenshotFolder})
+    request.arguments.push_back(option);
+  request.working_folder = folder.path();
+  request.time_bound = bound;
+  const testing::ProgramRun run = testing::run_talvorin(request);
+  if (run.timed_out || run.killed_by_signal != 0 || run.exit_status != 0 ||
+      !run.standard_output.empty() || !run.standard_error.empty()) {
+    return "the reopened run did not end normally (status " + std::to_string(run.exit_status) +
+           ", signal " + std::to_string(run.killed_by_signal) + "): " + run.standard_error;
+  }
+  const std::optional<fs::path> reopened = last_screenshot(folder.path() / kScreenshotFolder);
+  if (!reopened) return std::string("the reopened run took no screenshot");
+  try {
+    const ScreenPicture before = read_png(shown);
+    const ScreenPicture after = read_png(*reopened);
+    if (before.palette != after.palette) return std::string("another palette");
+    for (std::size_t at = 0; at < before.colour_numbers.size(); ++at) {
+      const std::size_t row = at / static_cast<std::size_t>(kScreenWidthPx);
+      if (row >= kNoteTop_px && row < kNoteBottom_px) continue;
+      if (before.colour_numbers[at] != after.colour_numbers[at]) {
+        return "the reopened screen differs first at pixel (" +
+               std::to_string(at % static_cast<std::size_t>(kScreenWidthPx)) + ", " +
+               std::to_string(row) + ")";
+      }
+    }
+  } catch (const std::exception& error) {
+    return std::string("a screenshot does not read back: ") + error.what();
+  }
+  return std::nullopt;
+}
+
 // The pseudo-terminal maker: script(1) of util-linux.
 constexpr const char* kScript = "/usr/bin/script";
 
@@ -102,6 +168,7 @@ SessionResult run_session(std::uint64_t seed, const fs::path& binary,
   const bool on_terminal = kind == SessionKind::Terminal;
   const bool from_standard_input = kind == SessionKind::StandardInput;
   const bool explorer = kind == SessionKind::Explorer;
+  const bool spectrum = kind == SessionKind::Spectrum;
   SessionResult result;
   SessionReport& failure = result.report;
   failure.seed = seed;
@@ -112,8 +179,10 @@ SessionResult run_session(std::uint64_t seed, const fs::path& binary,
   failure.on_terminal = on_terminal;
   failure.from_standard_input = from_standard_input;
   failure.explorer = explorer;
-  failure.plan =
-      explorer ? make_explorer_session_plan(seed) : make_session_plan(seed, from_standard_input);
+  failure.spectrum = spectrum;
+  failure.plan = explorer   ? make_explorer_session_plan(seed)
+                 : spectrum ? make_spectrum_session_plan(seed)
+                            : make_session_plan(seed, from_standard_input);
   const SessionPlan& plan = failure.plan;
 
   testing::TemporaryFolder folder;
@@ -147,6 +216,10 @@ SessionResult run_session(std::uint64_t seed, const fs::path& binary,
     request.binary = binary;
     request.arguments = {"--display=none", options[1]};
     request.standard_input = plan.standard_input;
+  } else if (spectrum) {
+    // The plan's command holds the display's options too.
+    request.binary = binary;
+    request.arguments = plan.command;
   } else {
     request.binary = binary;
     request.arguments = plan.command;
@@ -159,12 +232,28 @@ SessionResult run_session(std::uint64_t seed, const fs::path& binary,
   const testing::ProgramRun run = testing::run_talvorin(request);
   result.duration = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
 
-  SessionOutcome outcome = explorer ? check_explorer_session(run, folder.path(), existing)
+  SessionOutcome outcome = explorer   ? check_explorer_session(run, folder.path(), existing)
+                           : spectrum ? check_spectrum_session(plan, run, folder.path(), existing)
                            : on_terminal
                                ? check_terminal_session(plan, run, folder.path(), existing)
                                : check_session(plan, run, folder.path(), existing);
   failure.ending = std::move(outcome.ending);
   failure.problems = std::move(outcome.problems);
+  failure.largest_resident_kib = run.largest_resident_kib;
+  // The last O's command line reopens the screen of the screenshot taken
+  // right after it, where every O of the script wrote its line (none met
+  // the help, the diagram or an end before).
+  if (explorer && plan.reopening_checked && failure.problems.empty() &&
+      failure.ending == "explorer: normal end") {
+    const ReopeningLines lines = reopening_lines(run.standard_error);
+    const std::optional<fs::path> shown = last_screenshot(folder.path() / kScreenshotFolder);
+    if (static_cast<int>(lines.command_lines.size()) == plan.reopening_keys && shown) {
+      failure.reopening_compared = true;
+      if (const auto difference =
+              reopening_difference(lines.command_lines.back(), *shown, binary, launcher, bound))
+        failure.problems.push_back(*difference);
+    }
+  }
   failure.standard_output = run.standard_output;
   result.files = folder_bytes(folder.path());
   return result;
@@ -205,9 +294,14 @@ SoakTally run_soak(const SoakOptions& options) {
           index % options.standard_input_every == options.standard_input_every - 1;
       const bool explorer = !terminal && !standard_input && options.explorer_every > 0 &&
                             index % options.explorer_every == options.explorer_every / 2;
+      // The spectrum's, likewise, where neither of the others is.
+      const bool spectrum = !terminal && !standard_input && !explorer &&
+                            options.spectrum_every > 0 &&
+                            index % options.spectrum_every == options.spectrum_every / 2;
       const SessionKind kind = terminal         ? SessionKind::Terminal
                                : standard_input ? SessionKind::StandardInput
                                : explorer       ? SessionKind::Explorer
+                               : spectrum       ? SessionKind::Spectrum
                                                 : SessionKind::KeyScript;
       SessionResult result = run_session(options.first_seed + index, binary, options.session_bound,
                                          kind, options.launcher);
@@ -233,6 +327,12 @@ SoakTally run_soak(const SoakOptions& options) {
       if (terminal) ++tally.terminal_sessions;
       if (standard_input) ++tally.standard_input_sessions;
       if (explorer) ++tally.explorer_sessions;
+      if (result.report.reopening_compared) ++tally.reopenings_compared;
+      if (spectrum) ++tally.spectrum_sessions;
+      if (result.report.largest_resident_kib > tally.largest_resident_kib) {
+        tally.largest_resident_kib = result.report.largest_resident_kib;
+        tally.largest_resident_seed = result.report.seed;
+      }
       ++tally.endings[result.report.ending];
       if (result.duration > tally.longest_session) {
         tally.longest_session = result.duration;
@@ -266,7 +366,9 @@ std::string describe(const SessionReport& failure) {
        << (failure.launcher.empty() ? "" : " '--launcher=" + failure.launcher + "'")
        << (failure.on_terminal ? " --terminal" : "")
        << (failure.from_standard_input ? " --standard-input" : "")
-       << (failure.explorer ? " --explorer" : "") << "\n";
+       << (failure.explorer ? " --explorer" : "") << (failure.spectrum ? " --spectrum" : "")
+       << "\n";
+  if (failure.reopening_compared) text << "  reopened by the last O's command line\n";
   text << "  walk:\n";
   std::istringstream walk(failure.plan.walk);
   for (std::string line; std::getline(walk, line);) text << "    " << line << "\n";
@@ -292,11 +394,17 @@ std::string describe(const SoakTally& tally, const SoakOptions& options) {
   if (tally.terminal_sessions > 0) text << ", " << tally.terminal_sessions << " on a terminal";
   if (tally.standard_input_sessions > 0)
     text << ", " << tally.standard_input_sessions << " from standard input";
-  if (tally.explorer_sessions > 0) text << ", " << tally.explorer_sessions << " of the explorer";
+  if (tally.explorer_sessions > 0) {
+    text << ", " << tally.explorer_sessions << " of the explorer (" << tally.reopenings_compared
+         << " reopened by O's command line)";
+  }
+  if (tally.spectrum_sessions > 0) text << ", " << tally.spectrum_sessions << " of the spectrum";
   text << "\n";
   for (const auto& [ending, count] : tally.endings) text << "  " << count << "  " << ending << "\n";
   text << "  longest session: " << tally.longest_session.count() << " ms (seed "
        << tally.longest_session_seed << ")\n";
+  text << "  largest memory: " << tally.largest_resident_kib << " KiB resident (seed "
+       << tally.largest_resident_seed << ")\n";
   text << "  failed sessions: " << tally.failed_sessions << "\n";
   if (tally.out_of_time) text << "  stopped by its time bound before all sessions ran\n";
   for (const SessionReport& failure : tally.failures) text << describe(failure);

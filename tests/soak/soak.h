@@ -50,6 +50,9 @@ struct SoakOptions {
   // (make_explorer_session_plan) instead, from a key script; none of these
   // runs on a terminal or from standard input.
   unsigned explorer_every = 0;
+  // Every `spectrum_every`-th session (0: none) of those left is a
+  // spectrum session (make_spectrum_session_plan) instead.
+  unsigned spectrum_every = 0;
   std::chrono::milliseconds session_bound{30000};
   std::chrono::milliseconds total_bound{240000};
   std::size_t failures_kept = 10;  // failures described in full
@@ -64,6 +67,11 @@ struct SessionReport {
   bool on_terminal = false;
   bool from_standard_input = false;
   bool explorer = false;
+  bool spectrum = false;
+  // An explorer session whose last O's command line was run again and
+  // its screen compared.
+  bool reopening_compared = false;
+  std::uint64_t largest_resident_kib = 0;
   std::vector<std::string> problems;
   std::string ending;
   SessionPlan plan;
@@ -78,19 +86,23 @@ struct SoakTally {
   std::uint64_t terminal_sessions = 0;
   std::uint64_t standard_input_sessions = 0;
   std::uint64_t explorer_sessions = 0;
+  std::uint64_t reopenings_compared = 0;
+  std::uint64_t spectrum_sessions = 0;
   std::uint64_t failed_sessions = 0;
   bool out_of_time = false;
   std::map<std::string, std::uint64_t> endings;
   std::vector<SessionReport> failures;  // the first failed sessions, by seed
   std::chrono::milliseconds longest_session{0};
   std::uint64_t longest_session_seed = 0;
+  std::uint64_t largest_resident_kib = 0;
+  std::uint64_t largest_resident_seed = 0;
   std::chrono::milliseconds elapsed{0};
 };
 
 SoakTally run_soak(const SoakOptions& options);
 
 // How a session is fed and shown.
-enum class SessionKind { KeyScript, Terminal, StandardInput, Explorer };
+enum class SessionKind { KeyScript, Terminal, StandardInput, Explorer, Spectrum };
 
 // One session alone, in a fresh folder: its ending and its problems.
 // `launcher` as in SoakOptions.

@@ -4,9 +4,9 @@
 //                 [--second-binary=PATH] [--second-every=K] [--seconds=T]
 //                 [--session-bound-ms=MS] [--chunk=N] [--terminal-every=K]
 //                 [--standard-input-every=K] [--compare-binary=PATH]
-//                 [--explorer-every=K] [--launcher=WORDS]
+//                 [--explorer-every=K] [--spectrum-every=K] [--launcher=WORDS]
 //   talvorin_soak --replay=SEED [--binary=PATH] [--launcher=WORDS]
-//                 [--terminal | --standard-input | --explorer]
+//                 [--terminal | --standard-input | --explorer | --spectrum]
 //
 // A soak runs its sessions in chunks and prints the counts so far after
 // each one; it ends after N sessions or T seconds, with status 1 when a
@@ -15,7 +15,12 @@
 // on that build too and counts as failed each one whose files, screenshots,
 // standard output or ending differ. --explorer-every=K makes every K-th
 // session an explorer session (`talvorin explore` with random keys, its
-// exports and screenshots) in a key-script session's place. --launcher gives the words that start
+// exports and screenshots; a third of them end with O, whose command line is
+// run again and must reopen the screen) in a key-script session's place;
+// --spectrum-every=K likewise a spectrum session (`talvorin spectrum` with
+// random options, its listing, picture, tables, or its diagram with random
+// keys). The counts end with the longest session and the most memory one
+// held. --launcher gives the words that start
 // --binary and --second-binary (the emulator, for a cross build's programs;
 // by default this build's own launcher), e.g. the ARM build under qemu,
 // against the native one:
@@ -24,7 +29,7 @@
 // or the x87 build against the software one:
 //   talvorin_soak --sessions=100000 --binary=build/soft/src/talvorin
 //       --compare-binary=build/soft/src/talvorin_x87 --terminal-every=10
-//       --standard-input-every=5 --explorer-every=5
+//       --standard-input-every=5 --explorer-every=5 --spectrum-every=7
 #include <unistd.h>
 
 #include <cstdlib>
@@ -67,9 +72,9 @@ int usage() {
                "                     [--second-binary=PATH] [--second-every=K] [--seconds=T]\n"
                "                     [--session-bound-ms=MS] [--chunk=N] [--terminal-every=K]\n"
                "                     [--standard-input-every=K] [--compare-binary=PATH]\n"
-               "                     [--explorer-every=K] [--launcher=WORDS]\n"
+               "                     [--explorer-every=K] [--spectrum-every=K] [--launcher=WORDS]\n"
                "       talvorin_soak --replay=SEED [--binary=PATH] [--launcher=WORDS]\n"
-               "                     [--terminal | --standard-input | --explorer]\n";
+               "                     [--terminal | --standard-input | --explorer | --spectrum]\n";
   return 2;
 }
 
@@ -121,6 +126,10 @@ int main(int argc, char** argv) {
         kind = SessionKind::Terminal;
       } else if (take(argument, "--explorer-every", value)) {
         options.explorer_every = static_cast<unsigned>(std::stoul(value));
+      } else if (take(argument, "--spectrum-every", value)) {
+        options.spectrum_every = static_cast<unsigned>(std::stoul(value));
+      } else if (argument == "--spectrum") {
+        kind = SessionKind::Spectrum;
       } else if (argument == "--standard-input") {
         kind = SessionKind::StandardInput;
       } else if (argument == "--explorer") {
@@ -165,6 +174,8 @@ int main(int argc, char** argv) {
     total.terminal_sessions += tally.terminal_sessions;
     total.standard_input_sessions += tally.standard_input_sessions;
     total.explorer_sessions += tally.explorer_sessions;
+    total.reopenings_compared += tally.reopenings_compared;
+    total.spectrum_sessions += tally.spectrum_sessions;
     total.failed_sessions += tally.failed_sessions;
     total.out_of_time = tally.out_of_time;
     for (const auto& [ending, count] : tally.endings) total.endings[ending] += count;
@@ -174,6 +185,10 @@ int main(int argc, char** argv) {
     if (tally.longest_session > total.longest_session) {
       total.longest_session = tally.longest_session;
       total.longest_session_seed = tally.longest_session_seed;
+    }
+    if (tally.largest_resident_kib > total.largest_resident_kib) {
+      total.largest_resident_kib = tally.largest_resident_kib;
+      total.largest_resident_seed = tally.largest_resident_seed;
     }
     total.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - start);

@@ -4,13 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "support/random_session_parts.h"
 #include "support/session_plan.h"
 
 namespace talvorin::soak {
 
 namespace {
-
-using Words = std::span<const std::string_view>;
 
 // The potentials' options: usual atoms, a heavy one, a shallow one.
 constexpr std::string_view kCases[] = {
@@ -44,9 +43,10 @@ constexpr std::string_view kExports[] = {"", "--export=export.csv", "--export=ex
 
 // The keys, one entry a step; repeated entries weigh more.
 constexpr std::string_view kKeys[] = {
-    "{Up}",   "{Up}",   "{Up}",   "{Down}",  "{Down}", "{Down}",  "{PgUp}",      "{PgDn}",
-    "{PgUp}", "{PgDn}", "{Left}", "{Right}", "{Tab}",  "{Tab}",   "{Shift+Tab}", "\n",
-    "\n",     "\n",     "D",      "v",       "{F1}",   "{PrtSc}", "x",           "{Home}",
+    "{Up}",        "{Up}",   "{Up}",   "{Down}", "{Down}",  "{Down}", "{PgUp}",
+    "{PgDn}",      "{PgUp}", "{PgDn}", "{Left}", "{Right}", "{Tab}",  "{Tab}",
+    "{Shift+Tab}", "\n",     "\n",     "\n",     "D",       "v",      "{F1}",
+    "{PrtSc}",     "x",      "{Home}", "O",      "o",       "G",      "G",
 };
 // An answer that is no number is made of letters that are none of the
 // explorer's keys: where the help is open, the E that would open the prompt
@@ -56,6 +56,12 @@ constexpr std::string_view kTypedEnergies[] = {
     "-0.5", "-0.125", "-0.2", "-1E10", "-3.4E38", "-1E-30",
     "0",    "1",      "abx",  "",      "-0.0555", "-5E-1{Left}{Del}2",
 };
+
+// The keys that end a session whose reopening is checked: O writes the
+// command line, the screenshot shows the screen it must reopen.
+constexpr std::string_view kReopeningEnd = "O{PrtSc}{Esc}";
+
+bool is_reopening_key(std::string_view key) { return key == "O" || key == "o"; }
 
 class ExplorerWalk {
  public:
@@ -67,6 +73,9 @@ class ExplorerWalk {
                               Words(kRadii), Words(kEnergies), Words(kExports)}) {
       add_options(pick(words));
     }
+    // A third of the sessions end with O and a screenshot, and have no
+    // other way out before.
+    plan_.reopening_checked = below(3) == 0;
     plan_.walk = "talvorin";
     for (const std::string& word : plan_.command) plan_.walk += " " + word;
     plan_.walk += "\n";
@@ -77,20 +86,35 @@ class ExplorerWalk {
       if (roll < 8) {
         key = "E" + std::string(pick(kTypedEnergies)) + (below(8) == 0 ? "{Esc}" : "\n");
       } else if (roll == 8) {
+        if (plan_.reopening_checked) continue;
         key = below(2) == 0 ? "{Ctrl+C}" : "{Esc}";
+      } else if (roll < 24) {
+        key = mouse_entry(random_);
       } else {
         key = pick(kKeys);
+        // Enter, and a level the diagram opens, mark the grid's eigenvalue
+        // in green on the ladder, which no option of the command line
+        // carries: a session whose reopening is checked marks none. Nor
+        // does it open the help, whose closing key would let a typed
+        // energy's Enter reach the explorer.
+        if (plan_.reopening_checked && (key == "\n" || key == "G" || key == "{F1}")) continue;
       }
-      plan_.key_script += key;
-      std::string shown = key;
-      if (shown.ends_with('\n')) shown.replace(shown.size() - 1, 1, "{Enter}");
-      plan_.walk += "key: " + shown + "\n";
+      add_key(key);
       if (key == "{Ctrl+C}" || key == "{Esc}") break;
     }
+    if (plan_.reopening_checked) add_key(kReopeningEnd);
     return std::move(plan_);
   }
 
  private:
+  void add_key(std::string_view key) {
+    plan_.key_script += key;
+    if (is_reopening_key(key) || key == kReopeningEnd) ++plan_.reopening_keys;
+    std::string shown(key);
+    if (shown.ends_with('\n')) shown.replace(shown.size() - 1, 1, "{Enter}");
+    plan_.walk += "key: " + shown + "\n";
+  }
+
   unsigned below(unsigned count) {
     return std::uniform_int_distribution<unsigned>(0, count - 1)(random_);
   }
@@ -113,5 +137,49 @@ class ExplorerWalk {
 }  // namespace
 
 SessionPlan make_explorer_session_plan(std::uint64_t seed) { return ExplorerWalk(seed).run(); }
+
+Words potential_cases() { return kCases; }
+
+std::string mouse_entry(std::mt19937_64& random) {
+  // Each number drawn in a statement of its own, so that the same seed
+  // gives the same entries whatever order a compiler evaluates operands in.
+  const auto below = [&random](int count) {
+    return std::uniform_int_distribution<int>(0, count - 1)(random);
+  };
+  const auto anywhere = [&] {
+    const int x = below(kScreenWidth_px);
+    const int y = below(kScreenHeight_px);
+    return std::to_string(x) + "," + std::to_string(y);
+  };
+  const auto wheel = [&] {
+    // Mostly a few steps, now and then the most an entry takes.
+    const int steps = below(8) == 0 ? 100 : below(5) + 1;
+    return std::string(below(2) == 0 ? "{Wheel+" : "{Wheel-") + std::to_string(steps);
+  };
+  switch (below(6)) {
+    case 0:
+    case 1:
+      return "{Click " + anywhere() + "}";
+    case 2: {
+      // Up or down along the plot's left edge, where a drag moves E.
+      const std::string x = std::to_string(below(kLeftEdgeWidth_px));
+      const int from_y = kPlotTop_px + below(kPlotHeight_px);
+      const int to_y = kPlotTop_px + below(kPlotHeight_px);
+      return "{Drag " + x + "," + std::to_string(from_y) + " " + x + "," + std::to_string(to_y) +
+             "}";
+    }
+    case 3: {
+      const std::string from = anywhere();
+      const std::string to = anywhere();
+      return "{Drag " + from + " " + to + "}";
+    }
+    case 4:
+      return wheel() + "}";
+    default: {
+      const std::string wheel_entry = wheel();
+      return wheel_entry + " " + anywhere() + "}";
+    }
+  }
+}
 
 }  // namespace talvorin::soak

@@ -135,8 +135,10 @@ ProgramRun run_talvorin(const ProgramRequest& request) {
     if (fd >= 0) close(fd);
   }
   int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  rusage usage{};
+  while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
   }
+  run.largest_resident_kib = static_cast<std::uint64_t>(usage.ru_maxrss);
   if (WIFEXITED(status)) run.exit_status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) run.killed_by_signal = WTERMSIG(status);
   return run;

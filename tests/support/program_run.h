@@ -37,6 +37,8 @@ struct ProgramRun {
   int exit_status = -1;      // the status it exited with, or -1
   int killed_by_signal = 0;  // the signal that ended it, or 0
   bool timed_out = false;    // killed at the time bound
+  // The most memory it held at once (its resident set), in KiB.
+  std::uint64_t largest_resident_kib = 0;
   std::string standard_output;
   std::string standard_error;
 };

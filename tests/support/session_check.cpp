@@ -549,7 +549,10 @@ SessionOutcome check_explorer_session(const testing::ProgramRun& run, const fs::
       run.standard_error.find('\n') == run.standard_error.size() - 1) {
     outcome.ending = "explorer: no state to start from";
   } else {
-    check_exit(run, problems);
+    // O's command lines are all standard error may hold.
+    testing::ProgramRun without_command_lines = run;
+    without_command_lines.standard_error = reopening_lines(run.standard_error).rest;
+    check_exit(without_command_lines, problems);
     const std::optional<Report> report = read_report(run.standard_output);
     if (run.standard_output.empty()) {
       outcome.ending = "explorer: normal end";
@@ -580,6 +583,37 @@ SessionOutcome check_explorer_session(const testing::ProgramRun& run, const fs::
     }
   }
   return outcome;
+}
+
+ReopeningLines reopening_lines(std::string_view standard_error) {
+  constexpr std::string_view kCommand = "talvorin explore ";
+  ReopeningLines lines;
+  while (!standard_error.empty()) {
+    const std::size_t end = standard_error.find('\n');
+    const std::string_view line = standard_error.substr(0, end);
+    const std::string_view taken =
+        standard_error.substr(0, end == std::string_view::npos ? end : end + 1);
+    standard_error.remove_prefix(taken.size());
+    std::vector<std::string> arguments;
+    bool command_line = end != std::string_view::npos && line.starts_with(kCommand);
+    if (command_line) {
+      arguments.emplace_back("explore");
+      for (const std::string& word :
+           testing::split(std::string(line.substr(kCommand.size())), ' ')) {
+        // Each an option, a switch ("--density") or with its value.
+        const std::size_t equals = word.find('=');
+        command_line = command_line && word.starts_with("--") && word.size() > 2 && equals != 2 &&
+                       (equals == std::string::npos || equals + 1 < word.size());
+        arguments.push_back(word);
+      }
+    }
+    if (command_line && arguments.size() > 1) {
+      lines.command_lines.push_back(std::move(arguments));
+    } else {
+      lines.rest += taken;
+    }
+  }
+  return lines;
 }
 
 SessionOutcome check_terminal_session(const SessionPlan& plan, const testing::ProgramRun& run,

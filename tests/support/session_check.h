@@ -41,13 +41,36 @@ SessionOutcome check_terminal_session(const SessionPlan& plan, const testing::Pr
                                       std::string_view existing_before);
 
 // The same for an explorer session (make_explorer_session_plan): status 0
-// and nothing on standard error, or status 1 with the one line that says
+// and nothing on standard error but O's command lines, or status 1 with the one line that says
 // its case has no state to start from; standard output empty, one report
 // of the table (at dialogue step 0) or the break message; its export, if
 // any, the header and whole calculations numbered 1, 2, … of the same
 // number of rows; its screenshots PNG pictures; no other file written
 // (kExistingFile still `existing_before`).
 SessionOutcome check_explorer_session(const testing::ProgramRun& run,
+                                      const std::filesystem::path& folder,
+                                      std::string_view existing_before);
+
+// The command lines the explorer's O wrote on standard error, one a line
+// ("talvorin explore --potential=1 --z=1 …"), each as its arguments after
+// the program's name ("explore", "--potential=1", …); what else standard
+// error holds is `rest`.
+struct ReopeningLines {
+  std::vector<std::vector<std::string>> command_lines;
+  std::string rest;
+};
+ReopeningLines reopening_lines(std::string_view standard_error);
+
+// The same for a spectrum session (make_spectrum_session_plan): not
+// stopped by its time bound or a signal; status 0 with standard error's
+// lines all the command's notes ("talvorin spectrum: …") and a listing
+// that reads back in its form (the JSON's levels and lines, the CSV's
+// header and rows of as many cells, the table's sections), or on the
+// diagram standard output empty or the break message; --picture a PNG
+// picture, --csv-files both tables, the screenshots PNG pictures; or
+// status 2 with one line naming an option, or status 1 with one sentence,
+// and then no file written.
+SessionOutcome check_spectrum_session(const SessionPlan& plan, const testing::ProgramRun& run,
                                       const std::filesystem::path& folder,
                                       std::string_view existing_before);
 

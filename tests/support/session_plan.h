@@ -51,6 +51,21 @@ struct SessionPlan {
   // of the dialogue.
   std::vector<std::string> command;
 
+  // An explorer session whose keys end with O, PrtSc and Esc, and have no
+  // other way out before: the command line the last O wrote, run again,
+  // must show the screen of that screenshot. `reopening_keys` counts the
+  // script's O entries, that last one included.
+  bool reopening_checked = false;
+  int reopening_keys = 0;
+
+  // A spectrum session's listing ("table", "csv", "json", or another word
+  // the command refuses; empty when the diagram is shown instead), its CSV
+  // table, and the files it asks for, relative to the working folder.
+  std::string listing_format;
+  std::string listing_table;
+  std::optional<std::string> picture;
+  std::optional<std::string> csv_folder;
+
   // A readable account of the walk, one line a prompt, for a failure
   // report.
   std::string walk;
@@ -70,5 +85,16 @@ SessionPlan make_session_plan(std::uint64_t seed, bool for_standard_input = fals
 // does with it is the program's, checked by check_explorer_session.
 inline constexpr const char* kExplorerExport = "export.csv";
 SessionPlan make_explorer_session_plan(std::uint64_t seed);
+
+// A spectrum session (`talvorin spectrum`): a potential as the explorer's
+// sessions draw them, --lmax, --count and --emin usual, at the edge or
+// beyond, and either a listing (table, CSV of either table, JSON, or a form
+// the command refuses) or the diagram on --display=none with random keys
+// (Tab, Shift+Tab, Enter, clicks, the wheel, screenshots, letters it does
+// not take, mostly Esc at the end); now and then --picture (into the
+// working folder, its sub-folder or a folder that is missing) and
+// --csv-files. The command holds every option, the display's too.
+inline constexpr const char* kSpectrumPicture = "diagram.png";
+SessionPlan make_spectrum_session_plan(std::uint64_t seed);
 
 }  // namespace talvorin::soak
