@@ -1,6 +1,7 @@
 #include "app/explore_command.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -46,7 +47,17 @@ constexpr OptionRow kExploreRows[] = {
     {.name = "--no-potential",
      .value = "",
      .help = "the effective potential not drawn (the V key)"},
+    {.name = "--marked",
+     .value = "E",
+     .help = "the eigenvalue marked, as Enter marks it, below 0 (with\n"
+             "--marked-nodes)"},
+    {.name = "--marked-nodes",
+     .value = "N",
+     .help = "the node count of the state marked, 0 or more (with --marked)"},
 };
+
+// The most nodes a marked state can have: a state of the largest grid.
+constexpr int kMostMarkedNodes = 100000;
 
 constexpr OptionRow kHelpRows[] = {
     {.name = "--help", .value = "", .help = "show this text", .alias = "-h"},
@@ -103,6 +114,22 @@ ExploreRequest parse_explore_arguments(std::span<const std::string_view> argumen
       if (in.fail() || !in.eof() || !(radius > 0) || !std::isfinite(radius))
         out_of_range("--view-rmax", text, "a number above 0");
       request.view_rmax = radius;
+    }
+    if (given.has("--marked") != given.has("--marked-nodes"))
+      throw OptionError{"--marked and --marked-nodes go together"};
+    if (given.has("--marked")) {
+      const std::string_view text = given.value("--marked");
+      const Real marked = dialogue_number("--marked", text);
+      if (!(marked < 0_r)) out_of_range("--marked", text, "below 0");
+      request.marked = marked;
+      const std::string_view nodes_text = given.value("--marked-nodes");
+      int nodes = -1;
+      const auto [end, error] =
+          std::from_chars(nodes_text.data(), nodes_text.data() + nodes_text.size(), nodes);
+      if (error != std::errc{} || end != nodes_text.data() + nodes_text.size() || nodes < 0 ||
+          nodes > kMostMarkedNodes)
+        out_of_range("--marked-nodes", nodes_text, "a whole number from 0 to 100000");
+      request.marked_nodes = nodes;
     }
     request.density = given.has("--density");
     request.potential_shown = !given.has("--no-potential");
@@ -210,7 +237,9 @@ ExplorerStart resolve_explorer_start(const ExploreRequest& request) {
                       .step = request.step,
                       .view_rmax = request.view_rmax,
                       .density = request.density,
-                      .potential_shown = request.potential_shown};
+                      .potential_shown = request.potential_shown,
+                      .marked = request.marked,
+                      .marked_nodes = request.marked_nodes};
   if (request.rmax && request.E) return start;
   // A screened atom, no energy given: the radius and the grid for its
   // valence states, and an energy just below the valence state's, so that

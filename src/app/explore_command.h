@@ -45,7 +45,9 @@ struct ExploreRequest {
   std::optional<double> view_rmax;  // none: fitted to the state at E
   bool density = false;
   bool potential_shown = true;
-  PlatformOptions platform;  // the display options
+  std::optional<Real> marked;  // the eigenvalue marked, as Enter marks it …
+  int marked_nodes = 0;        // … of the state with this many nodes
+  PlatformOptions platform;    // the display options
 };
 
 // A usage error: the message names the option.

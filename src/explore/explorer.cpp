@@ -34,6 +34,8 @@ Explorer::Explorer(TextScreen& screen, KeySource& keys, Bell& bell, const Explor
   state_.step = start.step.value_or(starting_step(start.E));
   state_.density = start.density;
   state_.potential_shown = start.potential_shown;
+  state_.marked = start.marked;
+  state_.marked_nodes = start.marked_nodes;
   start_view_rmax_ = start.view_rmax;
   record_.npts = start.npts;
   record_.potential = start.potential;

@@ -46,6 +46,8 @@ struct ExplorerStart {
   std::optional<double> view_rmax;
   bool density = false;         // |P|² drawn, not P
   bool potential_shown = true;  // the effective potential drawn
+  std::optional<Real> marked;   // the eigenvalue marked, as Enter marks it …
+  int marked_nodes = 0;         // … of the state with this many nodes
 };
 
 class Explorer final : private InteractiveView {

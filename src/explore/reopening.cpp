@@ -36,6 +36,11 @@ std::vector<CommandArgument> reopening_arguments(const ExplorerState& state) {
   // that very double; what is drawn where it is not the default.
   if (state.whole_radius || !state.view_fitted_at || !(*state.view_fitted_at == state.E))
     arguments.push_back({.name = "view-rmax", .value = shortest_double_text(shown_radius(state))});
+  // The eigenvalue Enter marked, whose rung is drawn marked.
+  if (state.marked) {
+    arguments.push_back({.name = "marked", .value = shortest_answer_text(*state.marked)});
+    arguments.push_back({.name = "marked-nodes", .value = std::to_string(state.marked_nodes)});
+  }
   if (state.density) arguments.push_back({.name = "density", .value = ""});
   if (!state.potential_shown) arguments.push_back({.name = "no-potential", .value = ""});
   return arguments;

@@ -64,7 +64,7 @@ case "$scenario" in
     key_row='^F1 ayuda  .* energ.*a  RePag/AvPag paso  .* L  Tab nivel  Intro autovalor  Esc$'
     pane | sed -n 24p | grep -q -- "$key_row" ||
       fail "the pane's row 24 is not the keys' row: $(pane | sed -n 24p)"
-    # O's command line is held while the terminal shows the screen (row 2
+    # O's command line (the 1s Enter marked in it) is held while the terminal shows the screen (row 2
     # says so), and written on standard error once it is given back.
     tmux_ send-keys -t t o
     wait_for_pane "orden de este estado: en la salida de errores al salir"
@@ -78,7 +78,7 @@ case "$scenario" in
     tmux_ send-keys -t t x
     wait_until test -s "$work/status" || fail "talvorin did not end"
     [[ "$(cat "$work/status")" == 0 ]] || fail "exit status $(cat "$work/status")"
-    grep -qx -- "talvorin explore --potential=1 --z=1 --l=0 --points=2001 --rmax=53 --e=-0.12499617 --step=0.001" \
+    grep -qx -- "talvorin explore --potential=1 --z=1 --l=0 --points=2001 --rmax=53 --e=-0.12499617 --step=0.001 --marked=-0.49999732 --marked-nodes=0" \
       "$work/err" || fail "no command line after the end: $(cat "$work/err")"
     ;;
   window)

@@ -540,7 +540,7 @@ TEST(Explore, ItsEndings) {
 // opens that very screen, the ladder, the plot's radius and the rows alike
 // (a typed energy of nine digits, a step PgDn chose, another grid, L, a
 // screened atom's parameters, the plot's radius fitted before E moved on,
-// what D, V and T show).
+// what D, V and T show, the eigenvalue Enter marked).
 TEST(Explore, ItsCommandLineReopensTheScreen) {
   struct Row {
     const char* why;
@@ -557,6 +557,10 @@ TEST(Explore, ItsCommandLineReopensTheScreen) {
       {"Velarquin", {"--potential=2", "--z=3", "--a=0.4", "--a1=2.5", "--a2=0.9"}, "{Up}"},
       {"the density, no potential, the whole radius", {"--potential=1"}, "{Tab}DVT{Down}"},
       {"the density and the state's radius again", {"--potential=1"}, "TDT{PgDn}{Up}"},
+      {"an eigenvalue Enter marked, E moved on", {"--potential=1"}, "{Tab}{Enter}{Up}"},
+      {"sodium's 3s marked, E below it",
+       {"--potential=3", "--z=11", "--h=1.6644", "--d=0.584", "--n=11"},
+       "{Tab}{Enter}{Down}{Down}"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.why);
@@ -598,6 +602,12 @@ TEST(Explore, CommandLineFaults) {
       {{"--potential=1", "--step=0"}, 2, "--step must be above 0"},
       {{"--potential=1", "--step=x"}, 2, "--step"},
       {{"--potential=1", "--view-rmax=-1"}, 2, "--view-rmax must be a number above 0, not '-1'"},
+      {{"--potential=1", "--marked=-0.125"}, 2, "--marked and --marked-nodes go together"},
+      {{"--potential=1", "--marked-nodes=1"}, 2, "--marked and --marked-nodes go together"},
+      {{"--potential=1", "--marked=0", "--marked-nodes=1"}, 2, "--marked must be below 0"},
+      {{"--potential=1", "--marked=-0.125", "--marked-nodes=-1"},
+       2,
+       "--marked-nodes must be a whole number from 0 to 100000, not '-1'"},
       {{"--potential=1", "--view-rmax=1e999"}, 2, "--view-rmax must be a number above 0"},
       {{"--potential=1", "--density=1"}, 2, "--density"},
       {{"--potential=2", "--a=1", "--a1=1"}, 2, "--a2 is missing"},

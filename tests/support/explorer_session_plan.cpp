@@ -92,12 +92,6 @@ class ExplorerWalk {
         key = mouse_entry(random_);
       } else {
         key = pick(kKeys);
-        // Enter, and a level the diagram opens, mark the grid's eigenvalue
-        // in green on the ladder, which no option of the command line
-        // carries: a session whose reopening is checked marks none. Nor
-        // does it open the help, whose closing key would let a typed
-        // energy's Enter reach the explorer.
-        if (plan_.reopening_checked && (key == "\n" || key == "G" || key == "{F1}")) continue;
       }
       add_key(key);
       if (key == "{Ctrl+C}" || key == "{Esc}") break;

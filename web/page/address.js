@@ -2,7 +2,8 @@
 // the dialogue; #explore&potential=3&z=11&h=1.6644&d=0.584&n=11&l=0 starts
 // the explorer on that case, so that a link hands out a state. The
 // fragment's names are the explorer's options of the case (potential, z,
-// a, a1, a2, h, d, n, l, points, rmax, e, step, view-rmax) and its
+// a, a1, a2, h, d, n, l, points, rmax, e, step, view-rmax, marked,
+// marked-nodes) and its
 // flags (density, no-potential); each value goes to the program as the
 // value of its option (--z=11), a name without one as a flag (--density),
 // and the program parses them as on its command line, with its messages. A name outside that list is
@@ -27,8 +28,8 @@ Module.talvorinRun = (function () {
   // The potential's names: every kind's parameters (potential_kinds.js).
   const kPotentialNames = ['potential'].concat(Module.talvorinPotentialKinds.names);
   const kCaseNames = {
-    explore: kPotentialNames.concat(['l', 'points', 'rmax', 'e', 'step', 'view-rmax', 'density',
-      'no-potential']),
+    explore: kPotentialNames.concat(['l', 'points', 'rmax', 'e', 'step', 'view-rmax', 'marked',
+      'marked-nodes', 'density', 'no-potential']),
     spectrum: kPotentialNames.concat(['lmax', 'count']),
   };
   // What the page itself adds to a run's arguments.
