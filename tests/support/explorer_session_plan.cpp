@@ -63,9 +63,9 @@ constexpr std::string_view kReopeningEnd = "O{PrtSc}{Esc}";
 
 bool is_reopening_key(std::string_view key) { return key == "O" || key == "o"; }
 
-class ExplorerWalk {
+class ExplorerWalk : RandomWalk {
  public:
-  explicit ExplorerWalk(std::uint64_t seed) : random_(seed) { plan_.seed = seed; }
+  explicit ExplorerWalk(std::uint64_t seed) : RandomWalk(seed) {}
 
   SessionPlan run() {
     plan_.command.push_back("explore");
@@ -108,24 +108,6 @@ class ExplorerWalk {
     if (shown.ends_with('\n')) shown.replace(shown.size() - 1, 1, "{Enter}");
     plan_.walk += "key: " + shown + "\n";
   }
-
-  unsigned below(unsigned count) {
-    return std::uniform_int_distribution<unsigned>(0, count - 1)(random_);
-  }
-  std::string_view pick(Words words) { return words[below(static_cast<unsigned>(words.size()))]; }
-
-  // The options of `text`, split at blanks.
-  void add_options(std::string_view text) {
-    while (!text.empty()) {
-      const std::size_t blank = text.find(' ');
-      plan_.command.emplace_back(text.substr(0, blank));
-      if (blank == std::string_view::npos) break;
-      text.remove_prefix(blank + 1);
-    }
-  }
-
-  std::mt19937_64 random_;
-  SessionPlan plan_;
 };
 
 }  // namespace

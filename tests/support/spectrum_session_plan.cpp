@@ -33,9 +33,9 @@ constexpr std::string_view kKeys[] = {"{Tab}",       "{Tab}", "{Tab}", "{Shift+T
                                       "{Shift+Tab}", "\n",    "{Up}",  "{PrtSc}",
                                       "x",           "G",     "{F1}",  "{Home}"};
 
-class SpectrumWalk {
+class SpectrumWalk : RandomWalk {
  public:
-  explicit SpectrumWalk(std::uint64_t seed) : random_(seed) { plan_.seed = seed; }
+  explicit SpectrumWalk(std::uint64_t seed) : RandomWalk(seed) {}
 
   SessionPlan run() {
     plan_.command.push_back("spectrum");
@@ -92,24 +92,6 @@ class SpectrumWalk {
     plan_.key_script += key;
     plan_.walk += "key: " + (key == "\n" ? std::string("{Enter}") : key) + "\n";
   }
-
-  unsigned below(unsigned count) {
-    return std::uniform_int_distribution<unsigned>(0, count - 1)(random_);
-  }
-  std::string_view pick(Words words) { return words[below(static_cast<unsigned>(words.size()))]; }
-
-  // The options of `text`, split at blanks.
-  void add_options(std::string_view text) {
-    while (!text.empty()) {
-      const std::size_t blank = text.find(' ');
-      plan_.command.emplace_back(text.substr(0, blank));
-      if (blank == std::string_view::npos) break;
-      text.remove_prefix(blank + 1);
-    }
-  }
-
-  std::mt19937_64 random_;
-  SessionPlan plan_;
 };
 
 }  // namespace
