@@ -75,22 +75,12 @@ std::vector<BoundState> sodium_states(int count) {
 
 void BM_SodiumLinesOnceTheStatesAreFound(benchmark::State& state) {
   const SpectrumQuestion q = sodium(static_cast<int>(state.range(0)));
-  std::vector<RadialStateQuestion> radial;
-  std::vector<SpectrumState> listed;
-  for (const BoundState& s : sodium_states(*q.count)) {
-    radial.push_back({.n = s.n,
-                      .l = s.l,
-                      .energy = s.energy,
-                      .mean_r = s.mean_r,
-                      .decay_radius = static_cast<double>(s.rmax.value())});
-    listed.push_back({.n = s.n, .l = s.l, .energy = s.energy, .core = false});
-  }
-  const std::vector<bool> core = core_levels(listed, 11);
-  for (std::size_t k = 0; k < listed.size(); ++k) listed[k].core = core[k];
+  const std::vector<BoundState> found = sodium_states(*q.count);
+  const SpectrumStates states = spectrum_states(q.potential, found);
   std::size_t lines = 0;
   for (auto _ : state) {
-    const RadialFunctions functions(q.potential, radial);
-    const Spectrum spectrum = spectrum_of(asymptotic_charge(q.potential), listed, functions);
+    const RadialFunctions functions(q.potential, states.radial);
+    const Spectrum spectrum = spectrum_of(asymptotic_charge(q.potential), states.listed, functions);
     lines = spectrum.lines.size();
     benchmark::DoNotOptimize(spectrum.lines.data());
   }

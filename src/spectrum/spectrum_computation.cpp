@@ -69,33 +69,39 @@ void SpectrumComputation::finish() {
         first_reason_.value_or("no bound state below emin=" + shortest_text(question_.emin));
     return;
   }
-  std::vector<RadialStateQuestion> radial;
-  std::vector<SpectrumState> listed;
-  for (const BoundState& s : states_) {
-    radial.push_back({.n = s.n,
-                      .l = s.l,
-                      .energy = s.energy,
-                      .mean_r = s.mean_r,
-                      .decay_radius = static_cast<double>(s.rmax.value())});
-    listed.push_back({.n = s.n, .l = s.l, .energy = s.energy, .core = false});
-  }
-  // A screened atom's core is filled by its other electrons.
-  const PotentialKind* kind = potential_kind_of(question_.potential.pot);
-  if (kind != nullptr && kind->electrons != nullptr) {
-    const Real count = question_.potential.*kind->electrons;
-    const auto electrons = static_cast<int>(std::lround(count.value()));
-    const std::vector<bool> core = core_levels(listed, electrons);
-    for (std::size_t k = 0; k < listed.size(); ++k) listed[k].core = core[k];
-  }
+  const SpectrumStates states = spectrum_states(question_.potential, states_);
   try {
-    const RadialFunctions functions(question_.potential, radial);
-    answer_.spectrum = spectrum_of(asymptotic_charge(question_.potential), listed, functions);
+    const RadialFunctions functions(question_.potential, states.radial);
+    answer_.spectrum =
+        spectrum_of(asymptotic_charge(question_.potential), states.listed, functions);
   } catch (const RadialFunctionError& error) {
     answer_.failure = error.what();
   } catch (const RunTimeError& error) {
     answer_.failure =
         "the potential cannot be evaluated on the spectrum's grid: " + std::string(error.message());
   }
+}
+
+SpectrumStates spectrum_states(const PotentialInputs& potential,
+                               std::span<const BoundState> found) {
+  SpectrumStates states;
+  for (const BoundState& s : found) {
+    states.radial.push_back({.n = s.n,
+                             .l = s.l,
+                             .energy = s.energy,
+                             .mean_r = s.mean_r,
+                             .decay_radius = static_cast<double>(s.rmax.value())});
+    states.listed.push_back({.n = s.n, .l = s.l, .energy = s.energy, .core = false});
+  }
+  // A screened atom's core is filled by its other electrons.
+  const PotentialKind* kind = potential_kind_of(potential.pot);
+  if (kind != nullptr && kind->electrons != nullptr) {
+    const Real count = potential.*kind->electrons;
+    const auto electrons = static_cast<int>(std::lround(count.value()));
+    const std::vector<bool> core = core_levels(states.listed, electrons);
+    for (std::size_t k = 0; k < states.listed.size(); ++k) states.listed[k].core = core[k];
+  }
+  return states;
 }
 
 SpectrumAnswer compute_spectrum(const SpectrumQuestion& question, LevelWorkers* workers) {

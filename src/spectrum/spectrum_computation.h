@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,15 @@ struct SpectrumAnswer {
   // listed, fewer than --count.
   std::vector<std::string> notes;
 };
+
+// The states found, as the radial functions take them and as the spectrum
+// lists them, in the order found; a screened atom's core levels marked as
+// filled by its other electrons.
+struct SpectrumStates {
+  std::vector<RadialStateQuestion> radial;
+  std::vector<SpectrumState> listed;
+};
+SpectrumStates spectrum_states(const PotentialInputs& potential, std::span<const BoundState> found);
 
 // `workers`: where the search's states are finished (none: in order here).
 SpectrumAnswer compute_spectrum(const SpectrumQuestion& question, LevelWorkers* workers = nullptr);
