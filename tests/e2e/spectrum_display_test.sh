@@ -61,10 +61,12 @@ $expected_rows"
     [[ "$(cat "$work/status")" == 0 ]] || fail "exit status $(cat "$work/status")"
 
     # The same keys as a key script, the diagram in the terminal: its
-    # picture is the reference's.
-    tmux_ kill-session -t t
-    tmux_ new-session -d -s t -x "${size%x*}" -y "${size#*x}" \
+    # picture is the reference's. Its session starts before the first one
+    # is closed, so that the tmux server never runs out of sessions: one
+    # that had none exits, and a new session would race with its exit.
+    tmux_ new-session -d -s t2 -x "${size%x*}" -y "${size#*x}" \
       "sh -c 'cd $work; $talvorin ${options[*]} --display=terminal --keys=keys.txt --screenshots=shots 2>err; echo \$? > status2; sleep 600'"
+    tmux_ kill-session -t t
     wait_until test -s "$work/status2" || fail "talvorin did not end its key script"
     [[ "$(cat "$work/status2")" == 0 ]] || fail "exit status $(cat "$work/status2")"
     cmp "$work/shots/talvorin-001.png" "$expected" ||
