@@ -30,7 +30,6 @@
 // and L within the explorer's range; the export holds its header and whole
 // calculations of npts + 1 rows each.
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -47,6 +46,7 @@
 #include "platform/key_source.h"
 #include "platform/pointer.h"
 #include "results/function_export.h"
+#include "results/listing_texts.h"
 
 namespace {
 
@@ -60,12 +60,8 @@ constexpr std::size_t kMostKeys = 256;
 // Each L searches its ladder anew: the L keys after these are left out.
 constexpr int kMostLChanges = 2;
 
-// The shortest text that reads back as the same float.
-std::string text_of(float x) {
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, x);
-  return {buffer, result.ptr};
-}
+// The shortest text that reads back as the same Real, as the listings write it.
+std::string text_of(float x) { return shortest_text(Real(x)); }
 
 // `byte` spread over [low, high] on a logarithmic scale.
 float spread(std::uint8_t byte, float low, float high) {
